@@ -1,0 +1,27 @@
+# generate_context(<out.cpp>
+#   NAMESPACE <ns> CONFIG <app.conf.json> [SITE_URL <url>] [PLUGIN_SCRIPTS <file>...])
+# Runs contextgen over a configuration document (and everything it names: front end, icons,
+# capabilities, the shell's permissions) into one C++ source holding <ns>::generate_context().
+function(generate_context out)
+  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL" "PLUGIN_SCRIPTS" ${ARGN})
+  set(extra "")
+  if(GC_SITE_URL)
+    list(APPEND extra --window-url "main=${GC_SITE_URL}")
+  endif()
+  foreach(script IN LISTS GC_PLUGIN_SCRIPTS)
+    list(APPEND extra --plugin-script "${script}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND contextgen
+      --config "${GC_CONFIG}"
+      --permissions "${PROJECT_SOURCE_DIR}/shell/permissions"
+      --namespace "${GC_NAMESPACE}"
+      --output "${out}"
+      --depfile "${out}.d"
+      ${extra}
+    DEPENDS contextgen "${GC_CONFIG}"
+    DEPFILE "${out}.d"
+    COMMENT "Generating the application context from ${GC_CONFIG}"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,153 @@
+#include "lib.hpp"
+
+#include "generated_context.hpp"
+
+#include <casement/builder.hpp>
+#include <casement/failure.hpp>
+#include <casement/opener.hpp>
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vintrel {
+namespace {
+
+constexpr std::size_t context_worker_stack = 8 * 1024 * 1024;
+constexpr const char* context_worker_name = "context-builder";
+
+struct ContextFailed {};
+
+// The hand-over from the context worker: filled once by the worker as its last act, emptied once
+// by the main thread after the join. Shared under an atomic count, one reference each.
+struct ResultSlot {
+  std::optional<std::variant<casement::AppContext, ContextFailed>> value;
+};
+
+struct WorkerStart {
+  ContextBuilder build;
+  std::shared_ptr<ResultSlot> slot;
+};
+
+void* context_worker(void* raw) {
+  std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(raw));
+  pthread_setname_np(pthread_self(), context_worker_name);
+  std::variant<casement::AppContext, ContextFailed> result = ContextFailed{};
+  try {
+    result = start->build();
+  } catch (const casement::Failure&) {
+    // Reported where it was raised.
+  } catch (const std::exception& error) {
+    casement::report_failure(stderr, context_worker_name, error.what(),
+                             std::source_location::current());
+  } catch (...) {
+    casement::report_failure(stderr, context_worker_name, "unknown failure",
+                             std::source_location::current());
+  }
+  start->slot->value = std::move(result);
+  return nullptr;
+}
+
+pthread_t start_context_worker(ContextBuilder build, std::shared_ptr<ResultSlot> slot) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, context_worker_stack);
+  auto start = std::make_unique<WorkerStart>(WorkerStart{build, std::move(slot)});
+  pthread_t thread;
+  const int error = pthread_create(&thread, &attributes, context_worker, start.get());
+  pthread_attr_destroy(&attributes);
+  if (error != 0)
+    casement::fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+  start.release();  // the worker owns it now
+  return thread;
+}
+
+// Taking the argument `key` of `command` as a string, or the failure text to send instead.
+std::string describe(const nlohmann::json& value) {
+  using T = nlohmann::json::value_t;
+  switch (value.type()) {
+    case T::null: return "null";
+    case T::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case T::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+    case T::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+    case T::number_float: return "floating point `" + value.dump() + "`";
+    case T::array: return "sequence";
+    case T::object: return "map";
+    default: return "unexpected value";
+  }
+}
+
+struct ArgumentError {
+  std::string text;
+};
+
+std::variant<const std::string*, ArgumentError> take_string(const casement::Payload& payload,
+                                                            std::string_view command,
+                                                            std::string_view key) {
+  const std::string k(key), c(command);
+  auto error = [&](const std::string& inner) {
+    return ArgumentError{"invalid args `" + k + "` for command `" + c + "`: " + inner};
+  };
+  if (std::holds_alternative<casement::Bytes>(payload))
+    return error("command " + c + " expected a value for key " + k +
+                 " but the IPC call used a bytes payload");
+  const auto& json = std::get<nlohmann::json>(payload);
+  const auto member = json.is_object() ? json.find(key) : json.end();
+  if (!json.is_object() || member == json.end())
+    return error("command " + c + " missing required key " + k);
+  if (!member->is_string())
+    return error("invalid type: " + describe(*member) + ", expected a borrowed string");
+  return &member->get_ref<const std::string&>();
+}
+
+std::string greeting(std::string_view name) {
+  constexpr std::string_view opening = "Hello, ";
+  constexpr std::string_view closing = "! You've been greeted from C++!";
+  std::string text;
+  text.reserve(opening.size() + name.size() + closing.size());
+  text.append(opening).append(name).append(closing);
+  return text;
+}
+
+}  // namespace
+
+bool command_table(casement::CommandRequest request) {
+  if (request.name != "greet") return false;
+  auto name = take_string(request.payload, "greet", "name");
+  if (auto* error = std::get_if<ArgumentError>(&name)) {
+    request.answer.reject_text(error->text);
+  } else {
+    request.answer.resolve_text(greeting(*std::get<const std::string*>(name)));
+  }
+  return true;
+}
+
+void run_with(ContextBuilder build_context) {
+  casement::Builder builder;
+  builder.plugin(casement::opener::init({.intercept_links = true}));
+  builder.invoke_handler(command_table);
+
+  auto slot = std::make_shared<ResultSlot>();
+  const pthread_t worker = start_context_worker(build_context, slot);
+  pthread_join(worker, nullptr);
+
+  auto result = std::move(*slot->value);
+  slot.reset();
+  if (std::holds_alternative<ContextFailed>(result)) {
+    std::fputs("the generated application context failed during its creation\n", stderr);
+    std::_Exit(101);
+  }
+  auto error = std::move(builder).run(std::get<casement::AppContext>(std::move(result)));
+  casement::fail("error while running the application: " + error.message);
+}
+
+void run() { run_with(generate_context); }
+
+}  // namespace vintrel

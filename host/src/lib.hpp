@@ -1,0 +1,20 @@
+#pragma once
+
+#include <casement/command.hpp>
+#include <casement/context.hpp>
+
+namespace vintrel {
+
+// Puts the application together and hands it to the shell. Does not come back in the normal
+// case: the shell ends the process when its event loop ends.
+void run();
+
+// The same over a given context builder, so that start-up failures can be exercised.
+using ContextBuilder = casement::AppContext (*)();
+void run_with(ContextBuilder build_context);
+
+// The application's commands. Answers `greet` and returns true; returns false for any other
+// name, leaving the shell to answer that it was not found.
+bool command_table(casement::CommandRequest request);
+
+}  // namespace vintrel

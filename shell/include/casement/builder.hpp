@@ -1,0 +1,40 @@
+#pragma once
+
+#include <casement/command.hpp>
+#include <casement/context.hpp>
+#include <casement/plugin.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace casement {
+
+// Why building or running the application failed.
+struct RunError {
+  std::string message;
+};
+
+// Collects what the application is made of before it is built: plug-ins and one command handler.
+class Builder {
+public:
+  // No plug-ins; a command handler that declines every command.
+  Builder();
+
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
+  // Replaces the command handler; the previous one is discarded.
+  Builder& invoke_handler(CommandHandler handler);
+
+  // Builds the application from the context and runs its event loop on the calling thread. When
+  // the loop ends the process ends with the loop's status, so this returns only with a failure.
+  [[nodiscard]] RunError run(AppContext context) &&;
+
+  std::vector<std::unique_ptr<Plugin>>& plugins() { return plugins_; }
+  CommandHandler& handler() { return handler_; }
+
+private:
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  CommandHandler handler_;
+};
+
+}  // namespace casement

@@ -1,0 +1,37 @@
+#include <casement/failure.hpp>
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace casement {
+
+void fail(std::string message, std::source_location where) {
+  // Reported where it happens, before unwinding releases anything.
+  report_failure(stderr, current_thread_name(), message, where);
+  throw Failure(std::move(message), where);
+}
+
+void report_failure(std::FILE* stream, std::string_view thread_name, std::string_view message,
+                    std::source_location where) {
+  // A missing stream (a process started from the desktop) loses the text and nothing else.
+  std::fprintf(stream, "thread '%.*s' failed at %s:%u:%u:\n%.*s\n",
+               static_cast<int>(thread_name.size()), thread_name.data(), where.file_name(),
+               static_cast<unsigned>(where.line()), static_cast<unsigned>(where.column()),
+               static_cast<int>(message.size()), message.data());
+  std::fflush(stream);
+}
+
+void report_failure(std::FILE* stream, std::string_view thread_name, const Failure& failure) {
+  report_failure(stream, thread_name, failure.what(), failure.where());
+}
+
+std::string current_thread_name() {
+  // The main thread's system name is the process name; reports call it "main".
+  if (static_cast<pid_t>(syscall(SYS_gettid)) == getpid()) return "main";
+  char name[64] = {};
+  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return "<unnamed>";
+  return name;
+}
+
+}  // namespace casement

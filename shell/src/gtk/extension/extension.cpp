@@ -1,0 +1,197 @@
+// Runs inside each web process. Installs the global script interface in every frame before the
+// frame's own scripts, and forwards calls to the shell together with the frame's origin, which
+// it reads from an isolated script world where page scripts cannot reach it.
+#include <webkit2/webkit-web-extension.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* invoke_message = "casement:invoke";
+
+// Lives as long as the web process: the engine gives extensions no unload hook.
+struct Extension {
+  WebKitWebExtension* extension;
+  std::string bridge;                // an expression yielding function(post)
+  std::vector<std::string> scripts;  // run after it, in order
+  WebKitScriptWorld* origin_world;
+};
+
+// What a frame's `post` function is bound to.
+struct FrameBinding {
+  const Extension* extension;
+  guint64 page_id;
+  WebKitFrame* frame;  // one reference
+};
+
+// A call waiting for the shell's answer.
+struct PendingCall {
+  JSCValue* resolve;
+  JSCValue* reject;
+};
+
+void settle(PendingCall* call, bool success, const char* json) {
+  JSCContext* context = jsc_value_get_context(call->resolve);
+  JSCValue* value = jsc_value_new_from_json(context, json);
+  if (!value) value = jsc_value_new_string(context, json);
+  JSCValue* result = jsc_value_function_call(success ? call->resolve : call->reject, JSC_TYPE_VALUE,
+                                             value, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(value);
+  // A settled promise's callbacks may throw only if a page replaced them; never leave it pending.
+  jsc_context_clear_exception(context);
+}
+
+void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
+  auto* call = static_cast<PendingCall*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
+  GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
+    gboolean success = FALSE;
+    const char* json = nullptr;
+    g_variant_get(parameters, "(b&s)", &success, &json);
+    settle(call, success, json);
+  } else {
+    std::string text = "\"the shell did not answer";
+    if (error) {
+      JSCContext* context = jsc_value_get_context(call->reject);
+      JSCValue* message = jsc_value_new_string(context, error->message);
+      char* quoted = jsc_value_to_json(message, 0);
+      text = std::string("\"the shell did not answer: ") + std::string(quoted + 1);
+      g_free(quoted);
+      g_object_unref(message);
+    } else {
+      text += "\"";
+    }
+    settle(call, false, text.c_str());
+  }
+  if (error) g_error_free(error);
+  if (reply) g_object_unref(reply);
+  g_object_unref(call->resolve);
+  g_object_unref(call->reject);
+  delete call;
+}
+
+// The calling frame's origin as the engine serialises it ("null" when opaque), read in the
+// isolated world so that nothing a page defines can change it.
+std::string frame_origin(const FrameBinding& binding) {
+  JSCContext* context =
+      webkit_frame_get_js_context_for_script_world(binding.frame, binding.extension->origin_world);
+  JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
+  char* text = jsc_value_to_string(value);
+  std::string origin = text ? text : "null";
+  g_free(text);
+  g_object_unref(value);
+  g_object_unref(context);
+  return origin;
+}
+
+std::string valid_utf8(char* text) {
+  if (!text) return {};
+  std::string out;
+  if (g_utf8_validate(text, -1, nullptr)) {
+    out = text;
+  } else {
+    char* fixed = g_utf8_make_valid(text, -1);
+    out = fixed;
+    g_free(fixed);
+  }
+  g_free(text);
+  return out;
+}
+
+// post(name, payload, resolve, reject): payload is JSON text or a Uint8Array.
+void post(GPtrArray* args, gpointer data) {
+  const auto& binding = *static_cast<FrameBinding*>(data);
+  JSCContext* context = jsc_context_get_current();
+  if (args->len != 4 || !jsc_value_is_string(JSC_VALUE(args->pdata[0])) ||
+      !jsc_value_is_function(JSC_VALUE(args->pdata[2])) ||
+      !jsc_value_is_function(JSC_VALUE(args->pdata[3]))) {
+    jsc_context_throw(context, "post(name, payload, resolve, reject)");
+    return;
+  }
+  auto* payload_value = JSC_VALUE(args->pdata[1]);
+  GVariant* payload = nullptr;
+  if (jsc_value_is_string(payload_value)) {
+    payload = g_variant_new_string(valid_utf8(jsc_value_to_string(payload_value)).c_str());
+  } else if (jsc_value_is_typed_array(payload_value)) {
+    gsize length = 0;
+    const auto* bytes = static_cast<const guint8*>(jsc_value_typed_array_get_data(payload_value, &length));
+    payload = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, length, 1);
+  } else {
+    jsc_context_throw(context, "the payload must be JSON text or bytes");
+    return;
+  }
+  WebKitWebPage* page = webkit_web_extension_get_page(binding.extension->extension, binding.page_id);
+  if (!page) {
+    g_variant_unref(g_variant_ref_sink(payload));
+    jsc_context_throw(context, "the page is gone");
+    return;
+  }
+  const std::string name = valid_utf8(jsc_value_to_string(JSC_VALUE(args->pdata[0])));
+  const std::string origin = frame_origin(binding);
+  const char* uri = webkit_frame_get_uri(binding.frame);
+  WebKitUserMessage* message = webkit_user_message_new(
+      invoke_message, g_variant_new("(svss)", name.c_str(), payload, origin.c_str(), uri ? uri : ""));
+  auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
+                               JSC_VALUE(g_object_ref(args->pdata[3]))};
+  webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                              gpointer data) {
+  const auto& extension = *static_cast<Extension*>(data);
+  if (extension.bridge.empty()) return;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  auto* binding = new FrameBinding{&extension, webkit_web_page_get_id(page),
+                                   WEBKIT_FRAME(g_object_ref(frame))};
+  JSCValue* post_function = jsc_value_new_function_variadic(
+      context, nullptr, G_CALLBACK(post), binding,
+      [](gpointer b) {
+        auto* binding = static_cast<FrameBinding*>(b);
+        g_object_unref(binding->frame);
+        delete binding;
+      },
+      G_TYPE_NONE);
+  JSCValue* install = jsc_context_evaluate_with_source_uri(context, extension.bridge.c_str(), -1,
+                                                           "casement://shell/bridge.js", 1);
+  JSCValue* result = jsc_value_function_call(install, JSC_TYPE_VALUE, post_function, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(install);
+  g_object_unref(post_function);
+  for (const auto& script : extension.scripts) {
+    JSCValue* value = jsc_context_evaluate_with_source_uri(context, script.c_str(), -1,
+                                                           "casement://shell/plugin.js", 1);
+    if (value) g_object_unref(value);
+  }
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    g_warning("casement: a page script of the shell failed: %s", jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context);
+  }
+  g_object_unref(context);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* web_extension, const GVariant* user_data) {
+  auto* data = const_cast<GVariant*>(user_data);
+  if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) return;
+  auto* extension = new Extension{web_extension, {}, {}, webkit_script_world_new()};
+  GVariantIter* scripts = nullptr;
+  const char* origin = nullptr;
+  g_variant_get(data, "(&sas)", &origin, &scripts);
+  const char* script = nullptr;
+  bool first = true;
+  while (g_variant_iter_next(scripts, "&s", &script)) {
+    if (first) extension->bridge = script;
+    else extension->scripts.emplace_back(script);
+    first = false;
+  }
+  g_variant_iter_free(scripts);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(on_window_object_cleared), extension);
+}

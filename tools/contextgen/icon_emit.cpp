@@ -1,0 +1,33 @@
+#include "icon_emit.hpp"
+
+#include "build_error.hpp"
+#include "cpp_text.hpp"
+
+#include <png.h>
+
+#include <vector>
+
+namespace contextgen {
+
+Section icon_section(const std::filesystem::path& png, Inputs& inputs) {
+  const auto file = inputs.read_bytes(png);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+    throw BuildError(png, std::string("not a readable PNG: ") + image.message);
+  image.format = PNG_FORMAT_RGBA;  // straight (not premultiplied) alpha, 8 bits a channel
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    throw BuildError(png, std::string("cannot decode PNG: ") + image.message);
+  }
+  Section section;
+  section.includes = {"<casement/context.hpp>", "<cstdint>", "<span>"};
+  section.definitions = "alignas(16) constexpr std::uint8_t window_icon_rgba[" +
+                        std::to_string(pixels.size()) + "] = {\n" + cpp_byte_list(pixels) + "};\n";
+  section.expression = "casement::WindowIcon{std::span<const std::uint8_t>(window_icon_rgba), " +
+                       std::to_string(image.width) + ", " + std::to_string(image.height) + "}";
+  return section;
+}
+
+}  // namespace contextgen
