@@ -1,12 +1,16 @@
 # generate_context(<out.cpp>
-#   NAMESPACE <ns> CONFIG <app.conf.json> [SITE_URL <url>] [PLUGIN_SCRIPTS <file>...])
+#   NAMESPACE <ns> CONFIG <app.conf.json> [SITE_URL <url>] [CAPABILITIES <dir>]
+#   [PLUGIN_SCRIPTS <file>...])
 # Runs contextgen over a configuration document (and everything it names: front end, icons,
 # capabilities, the shell's permissions) into one C++ source holding <ns>::generate_context().
 function(generate_context out)
-  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL" "PLUGIN_SCRIPTS" ${ARGN})
+  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES" "PLUGIN_SCRIPTS" ${ARGN})
   set(extra "")
   if(GC_SITE_URL)
     list(APPEND extra --window-url "main=${GC_SITE_URL}")
+  endif()
+  if(GC_CAPABILITIES)
+    list(APPEND extra --capabilities "${GC_CAPABILITIES}")
   endif()
   foreach(script IN LISTS GC_PLUGIN_SCRIPTS)
     list(APPEND extra --plugin-script "${script}")

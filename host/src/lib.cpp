@@ -1,7 +1,5 @@
 #include "lib.hpp"
 
-#include "generated_context.hpp"
-
 #include <casement/builder.hpp>
 #include <casement/failure.hpp>
 #include <casement/opener.hpp>
@@ -147,7 +145,5 @@ void run_with(ContextBuilder build_context) {
   auto error = std::move(builder).run(std::get<casement::AppContext>(std::move(result)));
   casement::fail("error while running the application: " + error.message);
 }
-
-void run() { run_with(generate_context); }
 
 }  // namespace vintrel

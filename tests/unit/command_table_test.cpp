@@ -27,7 +27,7 @@ Outcome call(std::string name, casement::Payload payload) {
         settled = true;
         answer = std::move(a);
       }),
-      std::nullopt});
+      casement::Caller{}, std::nullopt});
   EXPECT_TRUE(settled) << "the table returned with its channel still open";
   return {handled, std::move(answer)};
 }

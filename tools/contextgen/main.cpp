@@ -26,6 +26,7 @@ namespace {
 struct Options {
   fs::path config;
   fs::path permissions;
+  fs::path capabilities;  // default: capabilities/ beside the configuration document
   fs::path output;
   fs::path depfile;
   std::string ns = "app";
@@ -36,7 +37,8 @@ struct Options {
 [[noreturn]] void usage(const std::string& problem) {
   std::cerr << "contextgen: " << problem << "\n"
             << "usage: contextgen --config FILE --permissions DIR --namespace NS --output FILE\n"
-               "                  [--depfile FILE] [--window-url LABEL=URL]... [--plugin-script FILE]...\n";
+               "                  [--capabilities DIR] [--depfile FILE] [--window-url LABEL=URL]...\n"
+               "                  [--plugin-script FILE]...\n";
   std::exit(2);
 }
 
@@ -48,6 +50,7 @@ Options parse_options(int argc, char** argv) {
     const std::string value = argv[++i];
     if (arg == "--config") o.config = value;
     else if (arg == "--permissions") o.permissions = value;
+    else if (arg == "--capabilities") o.capabilities = value;
     else if (arg == "--output") o.output = value;
     else if (arg == "--depfile") o.depfile = value;
     else if (arg == "--namespace") o.ns = value;
@@ -137,7 +140,9 @@ void run(const Options& options) {
   }
   sections.push_back(plugin_scripts_section(options.plugin_scripts, inputs));
   const std::string scripts = sections.back().expression;
-  sections.push_back(policy_section(base / "capabilities", options.permissions, inputs));
+  const fs::path capabilities =
+      options.capabilities.empty() ? base / "capabilities" : options.capabilities;
+  sections.push_back(policy_section(capabilities, options.permissions, inputs));
   const std::string policy = sections.back().expression;
   const auto& source = document.config.build.frontend_source;
   if (!source || source->kind != casement::FrontendSource::Kind::directory)

@@ -38,6 +38,8 @@ struct CommandRequest {
   std::string name;
   Payload payload;
   AnswerChannel answer;
+  // Who called, as the engine reported it.
+  Caller caller;
   // The policy entries that let this call through; absent when the call met no access check.
   // They point into the policy, which the shell keeps for the life of the process.
   std::optional<std::vector<const GrantEntry*>> access;

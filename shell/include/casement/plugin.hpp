@@ -21,7 +21,6 @@ struct PluginCall {
   std::string command;  // the bare command, after the "|"
   CommandRequest request;
   Scope scope;
-  Caller caller;
 };
 
 // A command group with its own page scripts. Added to the builder; owned by the shell.

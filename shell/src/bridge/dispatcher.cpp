@@ -55,12 +55,12 @@ void Dispatcher::dispatch(Call call) {
   try {
     // Scoped so that a request nobody took is dropped while the call still counts as running.
     CommandRequest request{call.name, std::move(call.payload), std::move(channel),
-                           std::move(decision.access)};
+                           std::move(call.caller), std::move(decision.access)};
     if (decision.kind == Decision::Kind::application) {
       handled = handler_(std::move(request));
     } else if (Plugin* target = plugin(decision.group)) {
       handled = target->handle(PluginCall{std::string(decision.command), std::move(request),
-                                          std::move(decision.scope), std::move(call.caller)});
+                                          std::move(decision.scope)});
     }
   } catch (const std::exception& error) {
     handled = true;

@@ -21,8 +21,8 @@ void reply(WebKitUserMessage* message, const Answer& answer) {
                                                      answer.json.c_str())));
 }
 
-std::optional<Payload> payload_of(GVariant* boxed) {
-  GVariant* payload = g_variant_get_variant(boxed);
+// The "v" member of the message, already unboxed by g_variant_get.
+std::optional<Payload> payload_of(GVariant* payload) {
   std::optional<Payload> out;
   if (g_variant_is_of_type(payload, G_VARIANT_TYPE_STRING)) {
     gsize length = 0;
@@ -34,7 +34,6 @@ std::optional<Payload> payload_of(GVariant* boxed) {
         g_variant_get_fixed_array(payload, &length, sizeof(std::uint8_t)));
     out = Payload(Bytes(data, data + length));
   }
-  g_variant_unref(payload);
   return out;
 }
 
@@ -47,10 +46,10 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     return TRUE;
   }
   const char *name = nullptr, *origin = nullptr, *url = nullptr;
-  GVariant* boxed = nullptr;
-  g_variant_get(parameters, "(&sv&s&s)", &name, &boxed, &origin, &url);
-  auto payload = payload_of(boxed);
-  g_variant_unref(boxed);
+  GVariant* inner = nullptr;
+  g_variant_get(parameters, "(&sv&s&s)", &name, &inner, &origin, &url);
+  auto payload = payload_of(inner);
+  g_variant_unref(inner);
   if (!payload) {
     reply(message, Answer::failure_text("invalid args for command " + std::string(name) +
                                         ": the arguments are not valid JSON"));

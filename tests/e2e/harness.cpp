@@ -1,0 +1,127 @@
+#include "harness.hpp"
+
+#include "lib.hpp"
+
+#include <libsoup/soup.h>
+
+#include <cstdlib>
+
+namespace vintrel_e2e {
+casement::AppContext generate_context();
+}
+
+namespace e2e {
+
+bool have_display() {
+  static const bool ok = gtk_init_check(nullptr, nullptr);
+  return ok;
+}
+
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
+  }
+  return true;
+}
+
+ScriptResult run_script(WebKitWebView* webview, const std::string& body) {
+  struct Wait {
+    bool done = false;
+    ScriptResult result;
+  } wait;
+  webkit_web_view_call_async_javascript_function(
+      webview, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto& wait = *static_cast<Wait*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* json = jsc_value_to_json(value, 0);
+          wait.result = {true, json ? json : "undefined", {}};
+          g_free(json);
+          g_object_unref(value);
+        } else {
+          wait.result = {false, {}, error ? error->message : "unknown error"};
+        }
+        if (error) g_error_free(error);
+        wait.done = true;
+      },
+      &wait);
+  if (!run_until([&] { return wait.done; })) return {false, {}, "timed out"};
+  return wait.result;
+}
+
+bool load(WebKitWebView* webview, const std::string& url) {
+  bool finished = false;
+  const gulong handler = g_signal_connect(
+      webview, "load-changed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
+      }),
+      &finished);
+  webkit_web_view_load_uri(webview, url.c_str());
+  const bool ok = run_until([&] { return finished; });
+  g_signal_handler_disconnect(webview, handler);
+  return ok;
+}
+
+std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler,
+                                              casement::Builder builder) {
+  builder.invoke_handler(handler ? std::move(handler) : casement::CommandHandler(vintrel::command_table));
+  auto started = casement::gtk::App::start(std::move(builder), vintrel_e2e::generate_context());
+  if (auto* error = std::get_if<casement::RunError>(&started)) {
+    g_printerr("start failed: %s\n", error->message.c_str());
+    return nullptr;
+  }
+  auto app = std::move(std::get<std::unique_ptr<casement::gtk::App>>(started));
+  app->on_last_window_closed([] {});
+  return app;
+}
+
+struct LoopbackServer::Impl {
+  SoupServer* server = soup_server_new(nullptr, nullptr);
+  ~Impl() { g_object_unref(server); }
+};
+
+LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+  soup_server_add_handler(
+      impl_->server, nullptr,
+      [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto& self = *static_cast<LoopbackServer*>(data);
+        self.requests_.push_back(path);
+        auto it = self.pages_.find(path);
+        if (it == self.pages_.end()) {
+          soup_server_message_set_status(message, 404, nullptr);
+          return;
+        }
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
+                                         it->second.data(), it->second.size());
+      },
+      this, nullptr);
+  GError* error = nullptr;
+  soup_server_listen_local(impl_->server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
+  if (error) {
+    g_printerr("loopback server: %s\n", error->message);
+    g_error_free(error);
+    return;
+  }
+  GSList* uris = soup_server_get_uris(impl_->server);
+  if (uris) port_ = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+}
+
+LoopbackServer::~LoopbackServer() = default;
+
+void LoopbackServer::page(const std::string& path, std::string body) {
+  pages_[path] = std::move(body);
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+}  // namespace e2e

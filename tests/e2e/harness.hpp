@@ -1,0 +1,60 @@
+#pragma once
+// Drives the real shell on the real engine from the native side: starts an application in this
+// process, waits on the GTK main loop, and runs scripts in its pages.
+
+#include <app.hpp>
+
+#include <casement/builder.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// True once GTK could open the display; tests skip without one.
+bool have_display();
+
+// Spins the main loop until done() or the timeout; returns done().
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s);
+
+// Runs an async function body in the page's main frame (it may `await`), and waits for it.
+struct ScriptResult {
+  bool ok = false;
+  std::string json;   // the value as JSON when ok
+  std::string error;  // the exception's message otherwise
+};
+ScriptResult run_script(WebKitWebView* webview, const std::string& body);
+
+// Loads a URL and waits for the load to finish.
+bool load(WebKitWebView* webview, const std::string& url);
+
+// The test host: Casement with the given command handler (Vintrel's command table unless a test
+// records calls) and the e2e context, whose `main` window opens the application-local origin.
+std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler = {},
+                                              casement::Builder builder = {});
+
+// A plain HTTP server on 127.0.0.1 that stands in for a remote site.
+class LoopbackServer {
+public:
+  LoopbackServer();
+  ~LoopbackServer();
+  // Serves `body` as text/html at `path`.
+  void page(const std::string& path, std::string body);
+  std::string url(const std::string& path = "/") const;
+  const std::vector<std::string>& requests() const { return requests_; }
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::map<std::string, std::string> pages_;
+  std::vector<std::string> requests_;
+  unsigned port_ = 0;
+};
+
+}  // namespace e2e
