@@ -1,6 +1,7 @@
 #include "app.hpp"
 
 #include "bridge_end.hpp"
+#include "core_plugins.hpp"
 #include "extension_location.hpp"
 #include "scheme.hpp"
 #include "window.hpp"
@@ -22,8 +23,10 @@ App::App(AppContext context, Builder builder) : context_(std::move(context)) {
   for (const auto& script : context_.plugin_scripts) page_scripts_.push_back(script);
   for (const auto& plugin : builder.plugins())
     for (auto& script : plugin->page_scripts()) page_scripts_.push_back(std::move(script));
+  auto plugins = std::move(builder.plugins());
+  for (auto& plugin : core_plugins(*this)) plugins.push_back(std::move(plugin));
   dispatcher_ = std::make_unique<Dispatcher>(context_.policy, std::move(builder.handler()),
-                                             std::move(builder.plugins()));
+                                             std::move(plugins));
   last_closed_ = [] { gtk_main_quit(); };
 }
 
