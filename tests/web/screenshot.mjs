@@ -21,6 +21,9 @@ try {
     await waitForCalls(page, 1);
     await settle(page, 0, greetingFor("Ada"));
     await page.locator("#greet-msg").filter({ hasText: "Ada" }).waitFor();
+    // no hover state in the picture: move away and let the border fade out
+    await page.mouse.move(0, 0);
+    await page.$eval("button", (b) => Promise.all(b.getAnimations().map((a) => a.finished)));
     const file = join(outDir, `${colorScheme}.png`);
     await page.screenshot({ path: file });
     console.log(file);

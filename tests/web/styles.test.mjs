@@ -112,11 +112,40 @@ const settled = (page, selector) =>
 async function enter(page, state, selector) {
   await page.mouse.move(0, 0);
   await page.mouse.up();
-  if (state === "focus") return page.focus(selector);
+  // focused as from the keyboard, which is when the engine would draw its focus ring
+  if (state === "focus") return page.$eval(selector, (e) => e.focus({ focusVisible: true }));
   await page.hover(selector);
   if (state === "active") await page.mouse.down();
   await settled(page, selector);
 }
+
+test("style sheet: nineteen rules in order, the last four in one dark-scheme block", async () => {
+  const { page } = await openPage(browser.context, server.origin);
+  const rules = await page.evaluate(() =>
+    [...document.styleSheets[0].cssRules].map((r) =>
+      r.media ? { media: r.media.mediaText, rules: [...r.cssRules].map((x) => x.selectorText) } : r.selectorText,
+    ),
+  );
+  assert.deepEqual(rules, [
+    ".logo.vanilla:hover",
+    ":root",
+    ".container",
+    ".logo",
+    ".logo.shell:hover",
+    ".row",
+    "a",
+    "a:hover",
+    "h1",
+    "input, button",
+    "button",
+    "button:hover",
+    "button:active",
+    "input, button",
+    "#greet-input",
+    { media: "(prefers-color-scheme: dark)", rules: [":root", "a:hover", "input, button", "button:active"] },
+  ]);
+  await page.close();
+});
 
 for (const scheme of ["light", "dark"]) {
   test(`${scheme} scheme: styles at rest`, async () => {
