@@ -1,0 +1,47 @@
+#include "request_path.hpp"
+
+#include "percent_decode.hpp"
+
+#include <casement/asset_server.hpp>
+
+namespace casement {
+namespace {
+
+// The path of a URL under the application-local origin; empty for every other URL. The origin
+// must end where the host ends: "casement://localhost.example/" is another origin.
+std::string_view local_path(std::string_view url) {
+  if (!url.starts_with(local_origin)) return {};
+  const std::string_view rest = url.substr(local_origin.size());
+  if (!rest.empty() && rest.front() != '/') return {};
+  return rest;
+}
+
+}  // namespace
+
+std::string working_path(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  std::string_view path = local_path(url);
+  if (path.ends_with('/')) path.remove_suffix(1);
+  const std::string decoded = percent_decode(path);
+  if (decoded.empty()) return "index.html";
+  return decoded.substr(1);  // local_path() starts with "/", and decoding keeps it
+}
+
+std::string asset_key(std::string_view working_path) {
+  std::string key;
+  key.reserve(working_path.size() + 1);
+  std::size_t start = 0;
+  while (start <= working_path.size()) {
+    std::size_t end = working_path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = working_path.size();
+    const std::string_view component = working_path.substr(start, end - start);
+    if (!component.empty() && component != ".") {
+      key += '/';
+      key += component;
+    }
+    start = end + 1;
+  }
+  return key.empty() ? "/" : key;
+}
+
+}  // namespace casement
