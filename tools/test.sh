@@ -11,6 +11,6 @@ cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j1
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTREL_SANITIZE=ON -DVINTREL_BENCH=OFF
-cmake --build build-sanitize -j"$jobs" --target unit_tests
+cmake --build build-sanitize -j"$jobs" --target unit_tests contextgen_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -L unit

@@ -1,0 +1,131 @@
+// contextgen over broken inputs: each is a build error that names the file and the problem, and
+// no source is written, so no half-built executable can follow.
+#include "child_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path source_dir = VINTREL_SOURCE_DIR;
+
+class Contextgen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("contextgen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "front");
+    fs::create_directories(dir_ / "icons");
+    write("front/index.html", "<!doctype html><p>hi</p>\r\n");
+    fs::copy_file(source_dir / "host/icons/icon.png", dir_ / "icons/icon.png");
+    if (fs::exists(source_dir / "host/capabilities"))
+      fs::copy(source_dir / "host/capabilities", dir_ / "capabilities", fs::copy_options::recursive);
+    config_ = json::parse(R"({
+      "productName": "Vintrel", "version": "0.1.0", "identifier": "io.vintrel",
+      "app": { "windows": [ { "label": "main", "title": "Vintrel", "width": 1280, "height": 800,
+                              "url": "https://community.example.org/" } ],
+               "globalScriptInterface": true },
+      "build": { "frontendSource": "front" },
+      "packaging": { "icons": ["icons/icon.png"], "windowIcon": "icons/icon.png" },
+      "package": { "name": "orvanta", "authors": "you", "description": "Vintrel app" }
+    })");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  test_support::Exit generate(const std::string& config_text, std::vector<std::string> extra = {}) {
+    write("app.conf.json", config_text);
+    std::vector<std::string> args = {"--config", (dir_ / "app.conf.json").string(),
+                                     "--permissions", (source_dir / "shell/permissions").string(),
+                                     "--namespace", "fixture", "--output", output().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return test_support::run_program(test_support::bin_dir() / "contextgen", args);
+  }
+  fs::path output() const { return dir_ / "context.cpp"; }
+
+  fs::path dir_;
+  json config_;
+};
+
+TEST_F(Contextgen, GoodDocumentGeneratesOneSource) {
+  const auto exit = generate(config_.dump());
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_TRUE(fs::exists(output()));
+}
+
+struct Broken {
+  const char* what;
+  std::function<void(json&)> change;
+  std::string file;     // the file the message must name
+  std::string problem;  // and what it must say about it
+};
+
+TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
+  const Broken cases[] = {
+      {"unknown window key", [](json& c) { c["app"]["windows"][0]["colour"] = "red"; },
+       "app.conf.json", "app.windows[0].colour is not a known setting"},
+      {"misspelt top-level key", [](json& c) { c["identifer"] = "x"; }, "app.conf.json",
+       "identifer is not a known setting"},
+      {"width not a number", [](json& c) { c["app"]["windows"][0]["width"] = "1280"; },
+       "app.conf.json", "app.windows[0].width must be a number"},
+      {"window address not a URL", [](json& c) { c["app"]["windows"][0]["url"] = "https:// bad"; },
+       "app.conf.json", "app.windows[0].url is not a valid URL"},
+      {"version not semantic", [](json& c) { c["version"] = "1.0"; }, "app.conf.json",
+       "version is not a semantic version"},
+      {"identifier missing", [](json& c) { c.erase("identifier"); }, "app.conf.json",
+       "identifier is required"},
+      {"label twice", [](json& c) { c["app"]["windows"].push_back(c["app"]["windows"][0]); },
+       "app.conf.json", "holds the label \"main\" twice"},
+      {"theme unknown", [](json& c) { c["app"]["windows"][0]["theme"] = "blue"; }, "app.conf.json",
+       "app.windows[0].theme must be \"light\" or \"dark\""},
+      {"icon missing", [](json& c) { c["packaging"]["windowIcon"] = "icons/none.png"; },
+       "none.png", "cannot be read"},
+      {"icon not a PNG", [](json& c) { c["packaging"]["windowIcon"] = "front/index.html"; },
+       "index.html", "not a readable PNG"},
+      {"front end missing", [](json& c) { c["build"]["frontendSource"] = "nowhere"; }, "nowhere", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json config = config_;
+    c.change(config);
+    fs::remove(output());
+    const auto exit = generate(config.dump());
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.err.rfind("contextgen: ", 0), 0u) << exit.err;
+    EXPECT_NE(exit.err.find(c.file), std::string::npos) << exit.err;
+    EXPECT_NE(exit.err.find(c.problem), std::string::npos) << exit.err;
+    EXPECT_FALSE(fs::exists(output())) << "a broken input must leave no generated source";
+  }
+}
+
+TEST_F(Contextgen, NotJsonAndBadSiteAddressAreBuildErrors) {
+  auto exit = generate("{ \"identifier\": ");
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_NE(exit.err.find("app.conf.json: not valid JSON"), std::string::npos) << exit.err;
+  EXPECT_FALSE(fs::exists(output()));
+
+  for (const char* site : {"file:///etc/passwd", "not a url", "javascript:alert(1)"}) {
+    exit = generate(config_.dump(), {"--window-url", std::string("main=") + site});
+    EXPECT_EQ(exit.status, 1) << site;
+    EXPECT_NE(exit.err.find("is not an http or https URL"), std::string::npos) << exit.err;
+    EXPECT_FALSE(fs::exists(output()));
+  }
+  exit = generate(config_.dump(), {"--window-url", "other=https://x.example/"});
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_NE(exit.err.find("names no window labelled \"other\""), std::string::npos) << exit.err;
+}
+
+}  // namespace
