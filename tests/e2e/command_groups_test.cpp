@@ -1,0 +1,506 @@
+// The shell's own command groups on the real engine: values read from GTK, argument failures,
+// path texts, and events delivered into pages.
+#include "harness.hpp"
+
+#include "core/event.hpp"
+
+#include "lib.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vintrel_e2e {
+casement::AppContext generate_context();
+}
+
+namespace {
+
+using casement::Answer;
+using nlohmann::json;
+
+class CommandGroups : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+  }
+};
+
+casement::Caller local_caller(const std::string& label = "main") {
+  return {label, label, {casement::Origin::Kind::local, "casement://localhost"}, "casement://localhost/"};
+}
+
+// What a group answered: the value, or the failure text; nothing when it does not know the command.
+struct Reply {
+  bool ok = false;
+  json value;
+  friend bool operator==(const Reply&, const Reply&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Reply& r) {
+    return out << (r.ok ? "ok " : "failure ") << r.value.dump();
+  }
+};
+Reply ok(json value) { return {true, std::move(value)}; }
+Reply failure(std::string text) { return {false, std::move(text)}; }
+
+// Calls a group's handler as the bridge would after the policy let the call through.
+std::optional<Reply> call(casement::gtk::App& app, const std::string& group, const std::string& command,
+                          casement::Payload args = json::object(),
+                          casement::Caller caller = local_caller()) {
+  casement::Plugin* plugin = app.dispatcher().plugin(group);
+  if (!plugin) return std::nullopt;
+  std::optional<Answer> answer;
+  casement::AnswerChannel channel([&](std::optional<Answer> a) { answer = std::move(a); });
+  casement::CommandRequest request{"plugin:" + group + "|" + command, std::move(args),
+                                   std::move(channel), std::move(caller), std::nullopt};
+  if (!plugin->handle({command, std::move(request), {}})) return std::nullopt;
+  if (!answer) return failure("no answer");
+  return Reply{answer->kind == Answer::Kind::success, json::parse(answer->json)};
+}
+
+// The test host with a changed context (more windows, devtools).
+std::unique_ptr<casement::gtk::App> start_with(
+    const std::function<void(casement::AppContext&)>& change) {
+  auto context = vintrel_e2e::generate_context();
+  change(context);
+  casement::Builder builder;
+  builder.invoke_handler(vintrel::command_table);
+  auto started = casement::gtk::App::start(std::move(builder), std::move(context));
+  if (!std::holds_alternative<std::unique_ptr<casement::gtk::App>>(started)) return nullptr;
+  auto app = std::move(std::get<std::unique_ptr<casement::gtk::App>>(started));
+  app->on_last_window_closed([] {});
+  return app;
+}
+
+casement::WindowConfig second_window() {
+  casement::WindowConfig entry;
+  entry.label = "second";
+  entry.title = "Second";
+  entry.width = 400;
+  entry.height = 300;
+  return entry;
+}
+
+// Waits until the window is mapped and its web view has its size.
+bool shown(const casement::gtk::NativeWindow& w) {
+  return e2e::run_until([&] {
+    return gtk_widget_get_mapped(GTK_WIDGET(w.window)) &&
+           gtk_widget_get_allocated_width(GTK_WIDGET(w.webview)) > 1;
+  });
+}
+
+TEST_F(CommandGroups, AppAnswersNameAndVersions) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(call(*app, "app", "name"), ok("Vintrel"));
+  EXPECT_EQ(call(*app, "app", "version"), ok("0.1.0"));
+  EXPECT_EQ(call(*app, "app", "shell_version"), ok("0.1.0"));
+  EXPECT_EQ(call(*app, "app", "app_hide"), std::nullopt);
+}
+
+TEST_F(CommandGroups, WindowQueriesReadTheRealWindow) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  const auto& main = *app->window("main");
+  ASSERT_TRUE(shown(main));
+  const int s = gtk_widget_get_scale_factor(GTK_WIDGET(main.window));
+
+  const std::pair<const char*, Reply> cases[] = {
+      {"get_all_windows", ok({"main"})},
+      {"title", ok("Vintrel")},
+      {"scale_factor", ok(double(s))},
+      {"inner_size", ok({{"width", 1280 * s}, {"height", 800 * s}})},
+      {"is_fullscreen", ok(false)},
+      {"is_minimized", ok(false)},
+      {"is_maximized", ok(false)},
+      {"is_decorated", ok(true)},
+      {"is_resizable", ok(true)},
+      {"is_maximizable", ok(true)},
+      {"is_minimizable", ok(true)},
+      {"is_closable", ok(true)},
+      {"is_visible", ok(true)},
+      {"is_enabled", ok(true)},
+      {"theme", ok("light")},
+  };
+  for (const auto& [command, expected] : cases) {
+    EXPECT_EQ(call(*app, "window", command), expected) << command;
+    EXPECT_EQ(call(*app, "window", command, json{{"label", "main"}}), expected) << command;
+  }
+
+  // Outside the default set: the group does not know them.
+  for (const char* command : {"set_title", "close", "maximize", "create"})
+    EXPECT_EQ(call(*app, "window", command, json{{"title", "x"}}), std::nullopt) << command;
+
+  // The window's frame holds its client area.
+  auto inner = call(*app, "window", "inner_position")->value;
+  auto outer = call(*app, "window", "outer_position")->value;
+  auto outer_size = call(*app, "window", "outer_size")->value;
+  EXPECT_LE(outer["x"], inner["x"]);
+  EXPECT_LE(outer["y"], inner["y"]);
+  EXPECT_GE(outer_size["width"], 1280 * s);
+  EXPECT_GE(outer_size["height"], 800 * s);
+  // Where GDK has the window on the screen, in physical pixels.
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(main.window)), &x, &y);
+  EXPECT_EQ(inner, json({{"x", x * s}, {"y", y * s}}));
+}
+
+TEST_F(CommandGroups, WindowArgumentFailures) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  const std::tuple<const char*, casement::Payload, Reply> cases[] = {
+      {"title", json{{"label", "nope"}}, failure("window `nope` not found")},
+      {"title", json{{"label", "Main"}}, failure("window `Main` not found")},
+      {"inner_size", json{{"label", 5}},
+       failure("invalid args `label` for command `inner_size`: invalid type: integer `5`, expected a string")},
+      {"title", json{{"label", nullptr}}, ok("Vintrel")},
+      {"title", json::array({"main"}), ok("Vintrel")},
+      {"monitor_from_point", json{{"x", 1}},
+       failure("invalid args `y` for command `monitor_from_point`: command monitor_from_point missing required key y")},
+      {"monitor_from_point", json{{"x", "1"}, {"y", 1}},
+       failure("invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", expected a number")},
+      {"monitor_from_point", casement::Bytes{1, 2},
+       failure("invalid args `x` for command `monitor_from_point`: command monitor_from_point expected a "
+               "value for key x but the IPC call used a bytes payload")},
+  };
+  for (const auto& [command, args, expected] : cases)
+    EXPECT_EQ(call(*app, "window", command, args), expected) << command;
+}
+
+TEST_F(CommandGroups, MonitorsAndCursorFromGdk) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  const auto& main = *app->window("main");
+  ASSERT_TRUE(shown(main));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(main.window));
+  ASSERT_EQ(gdk_display_get_n_monitors(display), 1) << "the test display has one screen";
+  GdkRectangle area;
+  GdkMonitor* monitor = gdk_display_get_monitor(display, 0);
+  gdk_monitor_get_geometry(monitor, &area);
+  const int s = gdk_monitor_get_scale_factor(monitor);
+
+  const auto monitors = call(*app, "window", "available_monitors");
+  ASSERT_TRUE(monitors && monitors->ok);
+  ASSERT_EQ(monitors->value.size(), 1u);
+  const json screen = monitors->value[0];
+  EXPECT_EQ(screen["size"], json({{"width", area.width * s}, {"height", area.height * s}}));
+  EXPECT_EQ(screen["position"], json({{"x", area.x * s}, {"y", area.y * s}}));
+  EXPECT_EQ(screen["scaleFactor"], double(s));
+  EXPECT_LE(screen["workArea"]["size"]["width"], area.width * s);
+  EXPECT_TRUE(screen.contains("name"));
+
+  EXPECT_EQ(call(*app, "window", "current_monitor"), ok(screen));
+  const auto primary = call(*app, "window", "primary_monitor");
+  ASSERT_TRUE(primary && primary->ok);
+  EXPECT_TRUE(primary->value == screen || primary->value.is_null()) << primary->value;
+
+  const int right = (area.x + area.width) * s, bottom = (area.y + area.height) * s;
+  const std::pair<json, json> points[] = {
+      {{{"x", area.x * s}, {"y", area.y * s}}, screen},
+      {{{"x", right - 0.5}, {"y", bottom - 1}}, screen},
+      {{{"x", right}, {"y", 0}}, nullptr},
+      {{{"x", 0}, {"y", bottom}}, nullptr},
+      {{{"x", -1}, {"y", 10}}, nullptr},
+  };
+  for (const auto& [point, expected] : points)
+    EXPECT_EQ(call(*app, "window", "monitor_from_point", point), ok(expected)) << point;
+
+  // The pointer where the test puts it.
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  for (const auto& [x, y] : {std::pair{123, 45}, std::pair{7, 600}}) {
+    gdk_device_warp(pointer, gdk_display_get_default_screen(display), x, y);
+    gdk_display_sync(display);
+    EXPECT_EQ(call(*app, "window", "cursor_position"), ok({{"x", x * s}, {"y", y * s}}));
+  }
+}
+
+TEST_F(CommandGroups, ThemeFollowsTheDarkPreference) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  GtkSettings* settings = gtk_settings_get_default();
+  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  EXPECT_EQ(call(*app, "window", "theme"), ok("dark"));
+  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  EXPECT_EQ(call(*app, "window", "theme"), ok("light"));
+}
+
+TEST_F(CommandGroups, ToggleMaximizeOnlyForResizableWindows) {
+  auto app = start_with([](casement::AppContext& context) {
+    auto fixed = second_window();
+    fixed.resizable = false;
+    context.config.app.windows.push_back(fixed);
+    // Unmapped: the test display has no window manager, so GDK applies the state itself.
+    for (auto& entry : context.config.app.windows) entry.visible = false;
+  });
+  ASSERT_TRUE(app);
+  for (const auto& w : app->windows()) gtk_widget_realize(GTK_WIDGET(w.window));
+  const auto maximized_becomes = [&](const char* label, bool expected) {
+    return e2e::run_until([&] {
+      return call(*app, "window", "is_maximized", json{{"label", label}}) == ok(expected);
+    });
+  };
+  EXPECT_EQ(call(*app, "window", "internal_toggle_maximize"), ok(nullptr));
+  EXPECT_TRUE(maximized_becomes("main", true));
+  EXPECT_EQ(call(*app, "window", "internal_toggle_maximize", json{{"label", "main"}}), ok(nullptr));
+  EXPECT_TRUE(maximized_becomes("main", false));
+
+  // The fixed window ignores the toggle; main's change, asked for after it, shows it was seen.
+  EXPECT_EQ(call(*app, "window", "internal_toggle_maximize", json{{"label", "second"}}), ok(nullptr));
+  EXPECT_EQ(call(*app, "window", "internal_toggle_maximize"), ok(nullptr));
+  EXPECT_TRUE(maximized_becomes("main", true));
+  EXPECT_EQ(call(*app, "window", "is_maximized", json{{"label", "second"}}), ok(false));
+  EXPECT_EQ(call(*app, "window", "is_resizable", json{{"label", "second"}}), ok(false));
+  EXPECT_EQ(call(*app, "window", "is_maximizable", json{{"label", "second"}}), ok(false));
+  EXPECT_EQ(call(*app, "window", "is_visible", json{{"label", "second"}}), ok(false));
+}
+
+TEST_F(CommandGroups, WebviewQueries) {
+  auto app = start_with([](casement::AppContext& context) {
+    context.config.app.windows.push_back(second_window());
+  });
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(shown(*app->window("main")));
+  ASSERT_TRUE(shown(*app->window("second")));
+  const int s = gtk_widget_get_scale_factor(GTK_WIDGET(app->window("main")->webview));
+
+  const std::tuple<const char*, json, Reply> cases[] = {
+      {"get_all_webviews", json::object(),
+       ok({{{"label", "main"}, {"windowLabel", "main"}}, {{"label", "second"}, {"windowLabel", "second"}}})},
+      {"webview_size", json::object(), ok({{"width", 1280 * s}, {"height", 800 * s}})},
+      {"webview_size", {{"label", "second"}}, ok({{"width", 400 * s}, {"height", 300 * s}})},
+      {"webview_position", json::object(), ok({{"x", 0}, {"y", 0}})},
+      {"webview_size", {{"label", "third"}}, failure("web view `third` not found")},
+      {"webview_position", {{"label", true}},
+       failure("invalid args `label` for command `webview_position`: invalid type: boolean `true`, expected a string")},
+      {"internal_toggle_devtools", json::object(), failure("devtools are not enabled for web view `main`")},
+  };
+  for (const auto& [command, args, expected] : cases)
+    EXPECT_EQ(call(*app, "webview", command, args), expected) << command << " " << args;
+  EXPECT_EQ(call(*app, "webview", "set_webview_size", json{{"label", "main"}}), std::nullopt);
+}
+
+TEST_F(CommandGroups, DevtoolsToggleOpensAndClosesTheInspector) {
+  auto app = start_with([](casement::AppContext& context) {
+    context.config.app.windows[0].devtools = true;
+  });
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview);
+  ASSERT_EQ(webkit_web_inspector_get_web_view(inspector), nullptr);
+  EXPECT_EQ(call(*app, "webview", "internal_toggle_devtools"), ok(nullptr));
+  EXPECT_TRUE(e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) != nullptr; }));
+  EXPECT_EQ(call(*app, "webview", "internal_toggle_devtools"), ok(nullptr));
+  EXPECT_TRUE(e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) == nullptr; }));
+}
+
+TEST_F(CommandGroups, PathTexts) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  gchar* cwd = g_get_current_dir();
+  const std::string here = cwd;
+  g_free(cwd);
+  const auto paths = [](std::initializer_list<const char*> parts) {
+    return json{{"paths", json(std::vector<std::string>(parts.begin(), parts.end()))}};
+  };
+  const auto path = [](const char* p) { return json{{"path", p}}; };
+  const std::tuple<const char*, json, Reply> cases[] = {
+      {"normalize", path("/a//b/./c/../d"), ok("/a/b/d")},
+      {"normalize", path("a/../../b"), ok("../b")},
+      {"normalize", path("/../../a"), ok("/a")},
+      {"normalize", path("a/b/"), ok("a/b/")},
+      {"normalize", path("a/.."), ok(".")},
+      {"normalize", path(""), ok(".")},
+      {"normalize", path("//"), ok("/")},
+      {"join", paths({"a", "b/../c", "", "d/"}), ok("a/c/d/")},
+      {"join", paths({"/x", "/y"}), ok("/x/y")},
+      {"join", paths({}), ok(".")},
+      {"join", paths({"", ""}), ok(".")},
+      {"resolve", paths({"/a/b", "../c", "d"}), ok("/a/c/d")},
+      {"resolve", paths({"/a", "/b", "c/"}), ok("/b/c")},
+      {"resolve", paths({"x", "y"}), ok(here + "/x/y")},
+      {"resolve", paths({}), ok(here)},
+      {"dirname", path("/a//b/"), ok("/a")},
+      {"dirname", path("/a"), ok("/")},
+      {"dirname", path("a"), ok(".")},
+      {"dirname", path("//"), ok("/")},
+      {"dirname", path(""), ok(".")},
+      {"basename", path("/a/b.txt/"), ok("b.txt")},
+      {"basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}, ok("b")},
+      {"basename", {{"path", "/a/.txt"}, {"ext", ".txt"}}, ok(".txt")},
+      {"basename", path("/"), ok("")},
+      {"extname", path("a/b.tar.gz"), ok(".gz")},
+      {"extname", path("a/.bashrc"), ok("")},
+      {"extname", path("a."), ok(".")},
+      {"extname", path(".."), ok("")},
+      {"extname", path("dir.d/Makefile"), ok("")},
+      {"is_absolute", path("/x"), ok(true)},
+      {"is_absolute", path("x/y"), ok(false)},
+      {"is_absolute", path(""), ok(false)},
+      {"join", {{"paths", {"a", 1}}},
+       failure("invalid args `paths` for command `join`: invalid type: integer `1`, expected a string")},
+      {"join", {{"paths", "a"}},
+       failure("invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence of strings")},
+      {"dirname", json::object(),
+       failure("invalid args `path` for command `dirname`: command dirname missing required key path")},
+      {"basename", {{"path", "a"}, {"ext", 1}},
+       failure("invalid args `ext` for command `basename`: invalid type: integer `1`, expected a string")},
+  };
+  for (const auto& [command, args, expected] : cases)
+    EXPECT_EQ(call(*app, "path", command, args), expected) << command << " " << args;
+  EXPECT_EQ(call(*app, "path", "exists", path("/")), std::nullopt);
+}
+
+TEST_F(CommandGroups, PathDirectories) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  const std::string id = "io.vintrel";
+  const std::string data = g_get_user_data_dir();
+  const std::tuple<json, json, Reply> cases[] = {
+      {"appData", nullptr, ok(data + "/" + id)},
+      {14, nullptr, ok(data + "/" + id)},
+      {"appConfig", nullptr, ok(std::string(g_get_user_config_dir()) + "/" + id)},
+      {"appCache", "logs/../x.txt", ok(std::string(g_get_user_cache_dir()) + "/" + id + "/x.txt")},
+      {"appLog", nullptr, ok(std::string(g_get_user_state_dir()) + "/" + id + "/logs")},
+      {"font", nullptr, ok(data + "/fonts")},
+      {21, nullptr, ok(g_get_home_dir())},
+      {"temp", nullptr, ok(g_get_tmp_dir())},
+      {"AppData", nullptr,
+       failure("invalid args `directory` for command `resolve_directory`: unknown directory string "
+               "\"AppData\", expected a name such as \"appData\" or a number from 1 to 23")},
+      {0, nullptr,
+       failure("invalid args `directory` for command `resolve_directory`: unknown directory integer `0`, "
+               "expected a name such as \"appData\" or a number from 1 to 23")},
+      {24, nullptr,
+       failure("invalid args `directory` for command `resolve_directory`: unknown directory integer `24`, "
+               "expected a name such as \"appData\" or a number from 1 to 23")},
+      {"home", 5,
+       failure("invalid args `path` for command `resolve_directory`: invalid type: integer `5`, expected a string")},
+  };
+  for (const auto& [directory, rest, expected] : cases) {
+    json args{{"directory", directory}};
+    if (!rest.is_null()) args["path"] = rest;
+    EXPECT_EQ(call(*app, "path", "resolve_directory", args), expected) << args;
+  }
+  // Every number names a directory; each is an absolute path or a failure text of its own.
+  for (int number = 1; number <= 23; ++number) {
+    const auto reply = call(*app, "path", "resolve_directory", json{{"directory", number}});
+    ASSERT_TRUE(reply);
+    if (reply->ok) EXPECT_EQ(reply->value.get<std::string>().front(), '/') << number;
+    else EXPECT_TRUE(reply->value.get<std::string>().ends_with(" directory is not known on this system"));
+  }
+}
+
+TEST_F(CommandGroups, ResourcesHasNoIdsYet) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(call(*app, "resources", "close", json{{"rid", 3}}), failure("resource id 3 is invalid"));
+  EXPECT_EQ(call(*app, "resources", "close", json{{"rid", -1}}),
+            failure("invalid args `rid` for command `close`: invalid type: integer `-1`, expected u32"));
+  EXPECT_EQ(call(*app, "resources", "open"), std::nullopt);
+}
+
+TEST_F(CommandGroups, ImageMenuAndTrayHaveNoGroup) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  for (const char* group : {"image", "menu", "tray"})
+    EXPECT_EQ(app->dispatcher().plugin(group), nullptr) << group;
+}
+
+// Events, with the page's callback registered by the page and the listen call made natively.
+class Events : public CommandGroups {
+protected:
+  // Registers a page callback that collects what it is given in window.got; returns its id.
+  static std::uint32_t collector(WebKitWebView* webview) {
+    auto result = e2e::run_script(webview,
+        "window.got = window.got || [];"
+        "return window.__CASEMENT__.transformCallback(e => window.got.push(e));");
+    EXPECT_TRUE(result.ok) << result.error;
+    return result.ok ? json::parse(result.json).get<std::uint32_t>() : 0;
+  }
+  // As the page's own JSON text: the engine's transfer of the value would drop an own __proto__.
+  static json got(WebKitWebView* webview) {
+    auto result = e2e::run_script(webview, "return JSON.stringify(window.got || []);");
+    return result.ok ? json::parse(json::parse(result.json).get<std::string>()) : json();
+  }
+  static bool got_count(WebKitWebView* webview, std::size_t n) {
+    return e2e::run_until([&] { return got(webview).size() >= n; });
+  }
+  static casement::gtk::core::EventGroup& events(casement::gtk::App& app) {
+    return dynamic_cast<casement::gtk::core::EventGroup&>(*app.dispatcher().plugin("event"));
+  }
+};
+
+TEST_F(Events, PayloadsArriveUnchanged) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  const auto handler = collector(webview);
+  const auto listened = call(*app, "event", "listen", json{{"event", "app:ping/1_x-y"}, {"handler", handler}});
+  ASSERT_TRUE(listened && listened->ok) << *listened;
+  const json id = listened->value;
+
+  constexpr char odd_text[] = "nul \0 and line\u2028separators\u2029 \\";
+  const json payloads[] = {
+      nullptr,
+      "\"); window.injected = true; (\"",
+      "</script><script>window.injected = true</script>",
+      std::string(odd_text, sizeof odd_text - 1),
+      "😀 שלום ✓",
+      {{"__proto__", {{"polluted", true}}}, {"nested", {1, 2.5, false}}},
+      json::array(),
+  };
+  for (const auto& payload : payloads)
+    ASSERT_EQ(call(*app, "event", "emit", json{{"event", "app:ping/1_x-y"}, {"payload", payload}}), ok(nullptr));
+  ASSERT_TRUE(got_count(webview, std::size(payloads)));
+  const json seen = got(webview);
+  ASSERT_EQ(seen.size(), std::size(payloads));
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], json({{"event", "app:ping/1_x-y"}, {"payload", payloads[i]}, {"id", id}})) << i;
+  auto checks = e2e::run_script(webview, "return [window.injected === undefined, ({}).polluted === undefined];");
+  EXPECT_EQ(checks.json, "[true,true]");
+}
+
+TEST_F(Events, ListenAndEmitFailures) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  const std::string bad_name =
+      "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
+  const std::tuple<const char*, json, Reply> cases[] = {
+      {"listen", {{"event", "a b"}, {"handler", 1}}, failure("invalid args `event` for command `listen`: " + bad_name)},
+      {"listen", {{"event", ""}, {"handler", 1}}, failure("invalid args `event` for command `listen`: " + bad_name)},
+      {"listen", {{"event", "ok"}, {"handler", -2}},
+       failure("invalid args `handler` for command `listen`: invalid type: integer `-2`, expected u32")},
+      {"listen", {{"event", "ok"}, {"handler", 4294967296}},
+       failure("invalid args `handler` for command `listen`: invalid type: integer `4294967296`, expected u32")},
+      {"listen", {{"handler", 1}},
+       failure("invalid args `event` for command `listen`: command listen missing required key event")},
+      {"emit", {{"event", "x.y"}}, failure("invalid args `event` for command `emit`: " + bad_name)},
+      {"emit", {{"event", "ünïcode"}}, failure("invalid args `event` for command `emit`: " + bad_name)},
+      {"emit_to", {{"event", "x"}},
+       failure("invalid args `target` for command `emit_to`: command emit_to missing required key target")},
+      {"unlisten", {{"event", "x"}, {"eventId", "1"}},
+       failure("invalid args `eventId` for command `unlisten`: invalid type: string \"1\", expected u32")},
+      {"unlisten", {{"event", "x"}, {"eventId", 99}}, ok(nullptr)},
+      {"emit", {{"event", "nobody-listens"}}, ok(nullptr)},
+  };
+  for (const auto& [command, args, expected] : cases)
+    EXPECT_EQ(call(*app, "event", command, args), expected) << command << " " << args;
+  EXPECT_EQ(events(*app).listener_count(), 0u);
+  EXPECT_EQ(call(*app, "event", "once"), std::nullopt);
+}
+
+TEST_F(Events, ANewDocumentDropsItsListeners) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  for (const char* event : {"a", "b", "a"})
+    ASSERT_TRUE(call(*app, "event", "listen", json{{"event", event}, {"handler", collector(webview)}})->ok);
+  EXPECT_EQ(events(*app).listener_count(), 3u);
+  // A fragment change is the same document; a load is a new one.
+  ASSERT_TRUE(e2e::run_script(webview, "location.hash = 'x'; return 1;").ok);
+  EXPECT_EQ(events(*app).listener_count(), 3u);
+  ASSERT_TRUE(e2e::load(webview, "casement://localhost/index.html"));
+  EXPECT_EQ(events(*app).listener_count(), 0u);
+}
+
+}  // namespace
