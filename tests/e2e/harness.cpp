@@ -65,7 +65,11 @@ bool load(WebKitWebView* webview, const std::string& url) {
   webkit_web_view_load_uri(webview, url.c_str());
   const bool ok = run_until([&] { return finished; });
   g_signal_handler_disconnect(webview, handler);
-  return ok;
+  // The engine reports the load finished before deferred and module scripts may have run.
+  return ok && run_script(webview, R"JS(
+    if (document.readyState !== "complete")
+      await new Promise((resolve) => addEventListener("load", resolve, { once: true }));
+    return true;)JS").ok;
 }
 
 std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler,

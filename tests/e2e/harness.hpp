@@ -31,7 +31,7 @@ struct ScriptResult {
 };
 ScriptResult run_script(WebKitWebView* webview, const std::string& body);
 
-// Loads a URL and waits for the load to finish.
+// Loads a URL and waits until the document is complete (its scripts have run).
 bool load(WebKitWebView* webview, const std::string& url);
 
 // The test host: Casement with the given command handler (Vintrel's command table unless a test

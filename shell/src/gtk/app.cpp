@@ -68,6 +68,7 @@ void App::forget(GtkWindow* window) {
 
 std::optional<RunError> App::setup(const std::string& extension_directory) {
   extension_directory_ = extension_directory;
+  context_.assets.prepare(*this);
   const auto& config = context_.config;
   for (const auto& entry : config.app.windows) {
     if (!entry.create) continue;

@@ -22,7 +22,9 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   g_bytes_unref(bytes);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
+  // Custom headers replace the engine's own, so the content type goes among them too.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", answer.content_type.c_str());
   for (const auto& [name, value] : answer.headers)
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
