@@ -25,7 +25,8 @@ protected:
 };
 
 casement::Caller local_caller(const std::string& label = "main") {
-  return {label, label, {casement::Origin::Kind::local, "casement://localhost"}, "casement://localhost/"};
+  const casement::Origin local{casement::Origin::Kind::local, "casement://localhost"};
+  return {label, label, local, "casement://localhost/"};
 }
 
 // What a group answered: the value, or the failure text; nothing when it does not know the command.
@@ -41,8 +42,8 @@ Reply ok(json value) { return {true, std::move(value)}; }
 Reply failure(std::string text) { return {false, std::move(text)}; }
 
 // Calls a group's handler as the bridge would after the policy let the call through.
-std::optional<Reply> call(casement::gtk::App& app, const std::string& group, const std::string& command,
-                          casement::Payload args = json::object(),
+std::optional<Reply> call(casement::gtk::App& app, const std::string& group,
+                          const std::string& command, casement::Payload args = json::object(),
                           casement::Caller caller = local_caller()) {
   casement::Plugin* plugin = app.dispatcher().plugin(group);
   if (!plugin) return std::nullopt;
@@ -84,6 +85,27 @@ bool shown(const casement::gtk::NativeWindow& w) {
     return gtk_widget_get_mapped(GTK_WIDGET(w.window)) &&
            gtk_widget_get_allocated_width(GTK_WIDGET(w.webview)) > 1;
   });
+}
+
+// Loads a URL and waits for that load to finish. A window's first load may still be running;
+// when it is cancelled it reports "finished" too, so only a finish after this load's commit counts.
+bool load(WebKitWebView* webview, const std::string& url) {
+  struct State {
+    bool committed = false, finished = false;
+  } state;
+  const gulong handler =
+      g_signal_connect(webview, "load-changed",
+                       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         auto& state = *static_cast<State*>(data);
+                         if (event == WEBKIT_LOAD_COMMITTED) state.committed = true;
+                         if (event == WEBKIT_LOAD_FINISHED && state.committed)
+                           state.finished = true;
+                       }),
+                       &state);
+  webkit_web_view_load_uri(webview, url.c_str());
+  const bool ok = e2e::run_until([&] { return state.finished; });
+  g_signal_handler_disconnect(webview, handler);
+  return ok;
 }
 
 TEST_F(CommandGroups, AppAnswersNameAndVersions) {
@@ -149,16 +171,19 @@ TEST_F(CommandGroups, WindowArgumentFailures) {
       {"title", json{{"label", "nope"}}, failure("window `nope` not found")},
       {"title", json{{"label", "Main"}}, failure("window `Main` not found")},
       {"inner_size", json{{"label", 5}},
-       failure("invalid args `label` for command `inner_size`: invalid type: integer `5`, expected a string")},
+       failure("invalid args `label` for command `inner_size`: invalid type: integer `5`, expected "
+               "a string")},
       {"title", json{{"label", nullptr}}, ok("Vintrel")},
       {"title", json::array({"main"}), ok("Vintrel")},
       {"monitor_from_point", json{{"x", 1}},
-       failure("invalid args `y` for command `monitor_from_point`: command monitor_from_point missing required key y")},
+       failure("invalid args `y` for command `monitor_from_point`: command monitor_from_point "
+               "missing required key y")},
       {"monitor_from_point", json{{"x", "1"}, {"y", 1}},
-       failure("invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", expected a number")},
+       failure("invalid args `x` for command `monitor_from_point`: invalid type: string \"1\", "
+               "expected a number")},
       {"monitor_from_point", casement::Bytes{1, 2},
-       failure("invalid args `x` for command `monitor_from_point`: command monitor_from_point expected a "
-               "value for key x but the IPC call used a bytes payload")},
+       failure("invalid args `x` for command `monitor_from_point`: command monitor_from_point "
+               "expected a value for key x but the IPC call used a bytes payload")},
   };
   for (const auto& [command, args, expected] : cases)
     EXPECT_EQ(call(*app, "window", command, args), expected) << command;
@@ -204,7 +229,8 @@ TEST_F(CommandGroups, MonitorsAndCursorFromGdk) {
 
   // The pointer where the test puts it.
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  for (const auto& [x, y] : {std::pair{123, 45}, std::pair{7, 600}}) {
+  for (const auto& [x, y] :
+       {std::pair{area.x + 123, area.y + 45}, std::pair{area.x, area.y + area.height - 1}}) {
     gdk_device_warp(pointer, gdk_display_get_default_screen(display), x, y);
     gdk_display_sync(display);
     EXPECT_EQ(call(*app, "window", "cursor_position"), ok({{"x", x * s}, {"y", y * s}}));
@@ -242,7 +268,8 @@ TEST_F(CommandGroups, ToggleMaximizeOnlyForResizableWindows) {
   EXPECT_TRUE(maximized_becomes("main", false));
 
   // The fixed window ignores the toggle; main's change, asked for after it, shows it was seen.
-  EXPECT_EQ(call(*app, "window", "internal_toggle_maximize", json{{"label", "second"}}), ok(nullptr));
+  EXPECT_EQ(call(*app, "window", "internal_toggle_maximize", json{{"label", "second"}}),
+            ok(nullptr));
   EXPECT_EQ(call(*app, "window", "internal_toggle_maximize"), ok(nullptr));
   EXPECT_TRUE(maximized_becomes("main", true));
   EXPECT_EQ(call(*app, "window", "is_maximized", json{{"label", "second"}}), ok(false));
@@ -252,9 +279,8 @@ TEST_F(CommandGroups, ToggleMaximizeOnlyForResizableWindows) {
 }
 
 TEST_F(CommandGroups, WebviewQueries) {
-  auto app = start_with([](casement::AppContext& context) {
-    context.config.app.windows.push_back(second_window());
-  });
+  auto app = start_with(
+      [](casement::AppContext& context) { context.config.app.windows.push_back(second_window()); });
   ASSERT_TRUE(app);
   ASSERT_TRUE(shown(*app->window("main")));
   ASSERT_TRUE(shown(*app->window("second")));
@@ -262,14 +288,18 @@ TEST_F(CommandGroups, WebviewQueries) {
 
   const std::tuple<const char*, json, Reply> cases[] = {
       {"get_all_webviews", json::object(),
-       ok({{{"label", "main"}, {"windowLabel", "main"}}, {{"label", "second"}, {"windowLabel", "second"}}})},
+       ok({{{"label", "main"}, {"windowLabel", "main"}},
+           {{"label", "second"}, {"windowLabel", "second"}}})},
       {"webview_size", json::object(), ok({{"width", 1280 * s}, {"height", 800 * s}})},
       {"webview_size", {{"label", "second"}}, ok({{"width", 400 * s}, {"height", 300 * s}})},
       {"webview_position", json::object(), ok({{"x", 0}, {"y", 0}})},
       {"webview_size", {{"label", "third"}}, failure("web view `third` not found")},
-      {"webview_position", {{"label", true}},
-       failure("invalid args `label` for command `webview_position`: invalid type: boolean `true`, expected a string")},
-      {"internal_toggle_devtools", json::object(), failure("devtools are not enabled for web view `main`")},
+      {"webview_position",
+       {{"label", true}},
+       failure("invalid args `label` for command `webview_position`: invalid type: boolean `true`, "
+               "expected a string")},
+      {"internal_toggle_devtools", json::object(),
+       failure("devtools are not enabled for web view `main`")},
   };
   for (const auto& [command, args, expected] : cases)
     EXPECT_EQ(call(*app, "webview", command, args), expected) << command << " " << args;
@@ -277,18 +307,19 @@ TEST_F(CommandGroups, WebviewQueries) {
 }
 
 TEST_F(CommandGroups, DevtoolsToggleOpensAndClosesTheInspector) {
-  auto app = start_with([](casement::AppContext& context) {
-    context.config.app.windows[0].devtools = true;
-  });
+  auto app = start_with(
+      [](casement::AppContext& context) { context.config.app.windows[0].devtools = true; });
   ASSERT_TRUE(app);
   auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  ASSERT_TRUE(load(webview, "casement://localhost/"));
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview);
   ASSERT_EQ(webkit_web_inspector_get_web_view(inspector), nullptr);
   EXPECT_EQ(call(*app, "webview", "internal_toggle_devtools"), ok(nullptr));
-  EXPECT_TRUE(e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) != nullptr; }));
+  EXPECT_TRUE(
+      e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) != nullptr; }));
   EXPECT_EQ(call(*app, "webview", "internal_toggle_devtools"), ok(nullptr));
-  EXPECT_TRUE(e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) == nullptr; }));
+  EXPECT_TRUE(
+      e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) == nullptr; }));
 }
 
 TEST_F(CommandGroups, PathTexts) {
@@ -334,14 +365,21 @@ TEST_F(CommandGroups, PathTexts) {
       {"is_absolute", path("/x"), ok(true)},
       {"is_absolute", path("x/y"), ok(false)},
       {"is_absolute", path(""), ok(false)},
-      {"join", {{"paths", {"a", 1}}},
-       failure("invalid args `paths` for command `join`: invalid type: integer `1`, expected a string")},
-      {"join", {{"paths", "a"}},
-       failure("invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence of strings")},
+      {"join",
+       {{"paths", {"a", 1}}},
+       failure("invalid args `paths` for command `join`: invalid type: integer `1`, expected a "
+               "string")},
+      {"join",
+       {{"paths", "a"}},
+       failure("invalid args `paths` for command `join`: invalid type: string \"a\", expected a "
+               "sequence of strings")},
       {"dirname", json::object(),
-       failure("invalid args `path` for command `dirname`: command dirname missing required key path")},
-      {"basename", {{"path", "a"}, {"ext", 1}},
-       failure("invalid args `ext` for command `basename`: invalid type: integer `1`, expected a string")},
+       failure(
+           "invalid args `path` for command `dirname`: command dirname missing required key path")},
+      {"basename",
+       {{"path", "a"}, {"ext", 1}},
+       failure("invalid args `ext` for command `basename`: invalid type: integer `1`, expected a "
+               "string")},
   };
   for (const auto& [command, args, expected] : cases)
     EXPECT_EQ(call(*app, "path", command, args), expected) << command << " " << args;
@@ -353,6 +391,10 @@ TEST_F(CommandGroups, PathDirectories) {
   ASSERT_TRUE(app);
   const std::string id = "io.vintrel";
   const std::string data = g_get_user_data_dir();
+  const auto unknown = [](const std::string& what) {
+    return failure("invalid args `directory` for command `resolve_directory`: unknown directory " +
+                   what + ", expected a name such as \"appData\" or a number from 1 to 23");
+  };
   const std::tuple<json, json, Reply> cases[] = {
       {"appData", nullptr, ok(data + "/" + id)},
       {14, nullptr, ok(data + "/" + id)},
@@ -362,17 +404,13 @@ TEST_F(CommandGroups, PathDirectories) {
       {"font", nullptr, ok(data + "/fonts")},
       {21, nullptr, ok(g_get_home_dir())},
       {"temp", nullptr, ok(g_get_tmp_dir())},
-      {"AppData", nullptr,
-       failure("invalid args `directory` for command `resolve_directory`: unknown directory string "
-               "\"AppData\", expected a name such as \"appData\" or a number from 1 to 23")},
-      {0, nullptr,
-       failure("invalid args `directory` for command `resolve_directory`: unknown directory integer `0`, "
-               "expected a name such as \"appData\" or a number from 1 to 23")},
-      {24, nullptr,
-       failure("invalid args `directory` for command `resolve_directory`: unknown directory integer `24`, "
-               "expected a name such as \"appData\" or a number from 1 to 23")},
+      {"AppData", nullptr, unknown("string \"AppData\"")},
+      {0, nullptr, unknown("integer `0`")},
+      {24, nullptr, unknown("integer `24`")},
+      {1.5, nullptr, unknown("floating point `1.5`")},
       {"home", 5,
-       failure("invalid args `path` for command `resolve_directory`: invalid type: integer `5`, expected a string")},
+       failure("invalid args `path` for command `resolve_directory`: invalid type: integer `5`, "
+               "expected a string")},
   };
   for (const auto& [directory, rest, expected] : cases) {
     json args{{"directory", directory}};
@@ -384,16 +422,20 @@ TEST_F(CommandGroups, PathDirectories) {
     const auto reply = call(*app, "path", "resolve_directory", json{{"directory", number}});
     ASSERT_TRUE(reply);
     if (reply->ok) EXPECT_EQ(reply->value.get<std::string>().front(), '/') << number;
-    else EXPECT_TRUE(reply->value.get<std::string>().ends_with(" directory is not known on this system"));
+    else
+      EXPECT_TRUE(
+          reply->value.get<std::string>().ends_with(" directory is not known on this system"));
   }
 }
 
 TEST_F(CommandGroups, ResourcesHasNoIdsYet) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
-  EXPECT_EQ(call(*app, "resources", "close", json{{"rid", 3}}), failure("resource id 3 is invalid"));
-  EXPECT_EQ(call(*app, "resources", "close", json{{"rid", -1}}),
-            failure("invalid args `rid` for command `close`: invalid type: integer `-1`, expected u32"));
+  EXPECT_EQ(call(*app, "resources", "close", json{{"rid", 3}}),
+            failure("resource id 3 is invalid"));
+  EXPECT_EQ(
+      call(*app, "resources", "close", json{{"rid", -1}}),
+      failure("invalid args `rid` for command `close`: invalid type: integer `-1`, expected u32"));
   EXPECT_EQ(call(*app, "resources", "open"), std::nullopt);
 }
 
@@ -404,14 +446,88 @@ TEST_F(CommandGroups, ImageMenuAndTrayHaveNoGroup) {
     EXPECT_EQ(app->dispatcher().plugin(group), nullptr) << group;
 }
 
+// Calls made by a page script through the bridge and the policy; each settles as ["ok", value]
+// or ["err", reason].
+json page_calls(WebKitWebView* webview, const json& calls) {
+  const std::string script =
+      "const calls = JSON.parse(" + json(calls.dump()).dump() +
+      ");"
+      "const results = [];"
+      "for (const [command, args] of calls) {"
+      "  try { results.push(['ok', await window.__CASEMENT__.invoke(command, args)]); }"
+      "  catch (reason) { results.push(['err', reason]); } }"
+      "return JSON.stringify(results);";
+  auto result = e2e::run_script(webview, script);
+  EXPECT_TRUE(result.ok) << result.error;
+  return result.ok ? json::parse(json::parse(result.json).get<std::string>()) : json();
+}
+
+json not_allowed(const std::string& command) {
+  return {"err", "Command " + command + " not allowed by ACL"};
+}
+
+TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(load(webview, "casement://localhost/"));
+  ASSERT_TRUE(shown(*app->window("main")));
+  const int s = gtk_widget_get_scale_factor(GTK_WIDGET(webview));
+
+  const std::pair<json, json> cases[] = {
+      {{"plugin:window|title", json::object()}, {"ok", "Vintrel"}},
+      {{"plugin:window|inner_size", json::object()},
+       {"ok", {{"width", 1280 * s}, {"height", 800 * s}}}},
+      {{"plugin:window|title", {{"label", "nope"}}}, {"err", "window `nope` not found"}},
+      {{"plugin:app|version", json::object()}, {"ok", "0.1.0"}},
+      {{"plugin:app|name", json::object()}, {"ok", "Vintrel"}},
+      {{"plugin:path|join", {{"paths", {"a", "b/../c"}}}}, {"ok", "a/c"}},
+      {{"plugin:path|basename", {{"path", "/x/y.txt"}, {"ext", ".txt"}}}, {"ok", "y"}},
+      {{"plugin:webview|get_all_webviews", json::object()},
+       {"ok", {{{"label", "main"}, {"windowLabel", "main"}}}}},
+      {{"plugin:resources|close", {{"rid", 1}}}, {"err", "resource id 1 is invalid"}},
+      {{"plugin:window|set_title", {{"title", "x"}}}, not_allowed("plugin:window|set_title")},
+      {{"plugin:app|app_hide", json::object()}, not_allowed("plugin:app|app_hide")},
+      {{"plugin:image|new", json::object()}, {"err", "Command plugin:image|new not found"}},
+      {{"plugin:menu|new", json::object()}, {"err", "Command plugin:menu|new not found"}},
+      {{"plugin:tray|new", json::object()}, {"err", "Command plugin:tray|new not found"}},
+  };
+  json calls = json::array(), expected = json::array();
+  for (const auto& [c, e] : cases) {
+    calls.push_back(c);
+    expected.push_back(e);
+  }
+  const json results = page_calls(webview, calls);
+  ASSERT_EQ(results.size(), expected.size());
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], expected[i]) << calls[i];
+}
+
+TEST_F(CommandGroups, RemotePageIsRefused) {
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><title>remote</title><p>remote</p>");
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(load(webview, site.url("/")));
+  json calls = json::array(), expected = json::array();
+  for (const char* command :
+       {"plugin:window|title", "plugin:app|version", "plugin:path|join", "plugin:event|listen",
+        "plugin:event|emit", "plugin:webview|get_all_webviews"}) {
+    calls.push_back({command, {{"event", "x"}, {"handler", 1}, {"paths", json::array()}}});
+    expected.push_back(not_allowed(command));
+  }
+  EXPECT_EQ(page_calls(webview, calls), expected);
+}
+
 // Events, with the page's callback registered by the page and the listen call made natively.
 class Events : public CommandGroups {
 protected:
   // Registers a page callback that collects what it is given in window.got; returns its id.
   static std::uint32_t collector(WebKitWebView* webview) {
-    auto result = e2e::run_script(webview,
-        "window.got = window.got || [];"
-        "return window.__CASEMENT__.transformCallback(e => window.got.push(e));");
+    auto result =
+        e2e::run_script(webview,
+                        "window.got = window.got || [];"
+                        "return window.__CASEMENT__.transformCallback(e => window.got.push(e));");
     EXPECT_TRUE(result.ok) << result.error;
     return result.ok ? json::parse(result.json).get<std::uint32_t>() : 0;
   }
@@ -432,9 +548,10 @@ TEST_F(Events, PayloadsArriveUnchanged) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
   auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  ASSERT_TRUE(load(webview, "casement://localhost/"));
   const auto handler = collector(webview);
-  const auto listened = call(*app, "event", "listen", json{{"event", "app:ping/1_x-y"}, {"handler", handler}});
+  const auto listened =
+      call(*app, "event", "listen", json{{"event", "app:ping/1_x-y"}, {"handler", handler}});
   ASSERT_TRUE(listened && listened->ok) << *listened;
   const json id = listened->value;
 
@@ -448,15 +565,43 @@ TEST_F(Events, PayloadsArriveUnchanged) {
       {{"__proto__", {{"polluted", true}}}, {"nested", {1, 2.5, false}}},
       json::array(),
   };
+  // A page that replaces built-ins still gets its events, and sees nothing of their transport.
+  ASSERT_TRUE(
+      e2e::run_script(webview,
+                      "JSON.parse = () => { window.injected = 'parse'; return null; }; return 1;")
+          .ok);
   for (const auto& payload : payloads)
-    ASSERT_EQ(call(*app, "event", "emit", json{{"event", "app:ping/1_x-y"}, {"payload", payload}}), ok(nullptr));
+    ASSERT_EQ(call(*app, "event", "emit", json{{"event", "app:ping/1_x-y"}, {"payload", payload}}),
+              ok(nullptr));
   ASSERT_TRUE(got_count(webview, std::size(payloads)));
   const json seen = got(webview);
   ASSERT_EQ(seen.size(), std::size(payloads));
   for (std::size_t i = 0; i < seen.size(); ++i)
-    EXPECT_EQ(seen[i], json({{"event", "app:ping/1_x-y"}, {"payload", payloads[i]}, {"id", id}})) << i;
-  auto checks = e2e::run_script(webview, "return [window.injected === undefined, ({}).polluted === undefined];");
+    EXPECT_EQ(seen[i], json({{"event", "app:ping/1_x-y"}, {"payload", payloads[i]}, {"id", id}}))
+        << i;
+  auto checks = e2e::run_script(
+      webview, "return [window.injected === undefined, ({}).polluted === undefined];");
   EXPECT_EQ(checks.json, "[true,true]");
+}
+
+TEST_F(Events, OnceCallbackRunsOnce) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(load(webview, "casement://localhost/"));
+  auto once = e2e::run_script(webview, R"JS(
+    window.got = [];
+    return window.__CASEMENT__.transformCallback(() => window.got.push("once"), true);
+  )JS");
+  ASSERT_TRUE(once.ok) << once.error;
+  ASSERT_TRUE(
+      call(*app, "event", "listen", json{{"event", "e"}, {"handler", json::parse(once.json)}})->ok);
+  ASSERT_TRUE(
+      call(*app, "event", "listen", json{{"event", "e"}, {"handler", collector(webview)}})->ok);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(call(*app, "event", "emit", json{{"event", "e"}})->ok);
+  ASSERT_TRUE(got_count(webview, 3));
+  EXPECT_EQ(got(webview).size(), 3u);
+  EXPECT_EQ(got(webview)[0], "once");
 }
 
 TEST_F(Events, ListenAndEmitFailures) {
@@ -465,20 +610,36 @@ TEST_F(Events, ListenAndEmitFailures) {
   const std::string bad_name =
       "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
   const std::tuple<const char*, json, Reply> cases[] = {
-      {"listen", {{"event", "a b"}, {"handler", 1}}, failure("invalid args `event` for command `listen`: " + bad_name)},
-      {"listen", {{"event", ""}, {"handler", 1}}, failure("invalid args `event` for command `listen`: " + bad_name)},
-      {"listen", {{"event", "ok"}, {"handler", -2}},
-       failure("invalid args `handler` for command `listen`: invalid type: integer `-2`, expected u32")},
-      {"listen", {{"event", "ok"}, {"handler", 4294967296}},
-       failure("invalid args `handler` for command `listen`: invalid type: integer `4294967296`, expected u32")},
-      {"listen", {{"handler", 1}},
-       failure("invalid args `event` for command `listen`: command listen missing required key event")},
+      {"listen",
+       {{"event", "a b"}, {"handler", 1}},
+       failure("invalid args `event` for command `listen`: " + bad_name)},
+      {"listen",
+       {{"event", ""}, {"handler", 1}},
+       failure("invalid args `event` for command `listen`: " + bad_name)},
+      {"listen",
+       {{"event", "ok"}, {"handler", -2}},
+       failure("invalid args `handler` for command `listen`: invalid type: integer `-2`, expected "
+               "u32")},
+      {"listen",
+       {{"event", "ok"}, {"handler", 4294967296}},
+       failure("invalid args `handler` for command `listen`: invalid type: integer `4294967296`, "
+               "expected u32")},
+      {"listen",
+       {{"handler", 1}},
+       failure(
+           "invalid args `event` for command `listen`: command listen missing required key event")},
       {"emit", {{"event", "x.y"}}, failure("invalid args `event` for command `emit`: " + bad_name)},
-      {"emit", {{"event", "ünïcode"}}, failure("invalid args `event` for command `emit`: " + bad_name)},
-      {"emit_to", {{"event", "x"}},
-       failure("invalid args `target` for command `emit_to`: command emit_to missing required key target")},
-      {"unlisten", {{"event", "x"}, {"eventId", "1"}},
-       failure("invalid args `eventId` for command `unlisten`: invalid type: string \"1\", expected u32")},
+      {"emit",
+       {{"event", "ünïcode"}},
+       failure("invalid args `event` for command `emit`: " + bad_name)},
+      {"emit_to",
+       {{"event", "x"}},
+       failure("invalid args `target` for command `emit_to`: command emit_to missing required key "
+               "target")},
+      {"unlisten",
+       {{"event", "x"}, {"eventId", "1"}},
+       failure("invalid args `eventId` for command `unlisten`: invalid type: string \"1\", "
+               "expected u32")},
       {"unlisten", {{"event", "x"}, {"eventId", 99}}, ok(nullptr)},
       {"emit", {{"event", "nobody-listens"}}, ok(nullptr)},
   };
@@ -492,15 +653,61 @@ TEST_F(Events, ANewDocumentDropsItsListeners) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
   auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  ASSERT_TRUE(load(webview, "casement://localhost/"));
   for (const char* event : {"a", "b", "a"})
-    ASSERT_TRUE(call(*app, "event", "listen", json{{"event", event}, {"handler", collector(webview)}})->ok);
+    ASSERT_TRUE(
+        call(*app, "event", "listen", json{{"event", event}, {"handler", collector(webview)}})->ok);
   EXPECT_EQ(events(*app).listener_count(), 3u);
   // A fragment change is the same document; a load is a new one.
   ASSERT_TRUE(e2e::run_script(webview, "location.hash = 'x'; return 1;").ok);
   EXPECT_EQ(events(*app).listener_count(), 3u);
-  ASSERT_TRUE(e2e::load(webview, "casement://localhost/index.html"));
+  ASSERT_TRUE(load(webview, "casement://localhost/index.html"));
   EXPECT_EQ(events(*app).listener_count(), 0u);
+}
+
+TEST_F(Events, PagesListenAndEmitThroughTheBridge) {
+  auto app = start_with(
+      [](casement::AppContext& context) { context.config.app.windows.push_back(second_window()); });
+  ASSERT_TRUE(app);
+  auto* main = app->window("main")->webview;
+  auto* second = app->window("second")->webview;
+  ASSERT_TRUE(load(main, "casement://localhost/"));
+  ASSERT_TRUE(load(second, "casement://localhost/"));
+
+  // The policy grants events to `main` only; the second window's listener is registered natively.
+  auto refused = e2e::run_script(
+      second,
+      "try { await window.__CASEMENT__.event.listen('note', () => {}); return 'listening'; }"
+      "catch (reason) { return reason; }");
+  EXPECT_EQ(refused.json, R"("Command plugin:event|listen not allowed by ACL")");
+  ASSERT_TRUE(call(*app, "event", "listen", json{{"event", "note"}, {"handler", collector(second)}},
+                   local_caller("second"))
+                  ->ok);
+
+  auto result = e2e::run_script(main, R"JS(
+    const events = window.__CASEMENT__.event;
+    window.got = [];
+    const stop = await events.listen("note", e => window.got.push(e.payload));
+    await events.listen("done", () => window.got.push("done"));
+    await events.emit("note", { n: 1 });
+    await events.emitTo("main", "note", { n: 2 });
+    await events.emitTo("second", "note", { n: 3 });
+    await stop();
+    await events.emit("note", { n: 4 });
+    await events.emit("done");
+    return typeof stop;
+  )JS");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.json, R"("function")");
+  // Scripts reach one web view in the order they were sent: "done" comes last.
+  ASSERT_TRUE(e2e::run_until([&] { return got(main).size() == 3; }));
+  EXPECT_EQ(got(main), json({{{"n", 1}}, {{"n", 2}}, "done"}));
+  ASSERT_TRUE(got_count(second, 3));
+  const json seen = got(second);
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i]["payload"], json({{"n", std::vector{1, 3, 4}[i]}})) << seen;
+  EXPECT_EQ(events(*app).listener_count(), 2u);  // main's "done" and second's "note"
 }
 
 }  // namespace

@@ -7,16 +7,24 @@ namespace casement::gtk::core {
 std::string describe(const nlohmann::json& value) {
   using T = nlohmann::json::value_t;
   switch (value.type()) {
-    case T::null: return "null";
-    case T::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case T::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case T::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case T::number_float: return "floating point `" + value.dump() + "`";
+    case T::null:
+      return "null";
+    case T::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case T::number_unsigned:
+      return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+    case T::number_integer:
+      return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+    case T::number_float:
+      return "floating point `" + value.dump() + "`";
     case T::string:
       return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    case T::array: return "sequence";
-    case T::object: return "map";
-    default: return "unexpected value";
+    case T::array:
+      return "sequence";
+    case T::object:
+      return "map";
+    default:
+      return "unexpected value";
   }
 }
 
@@ -37,8 +45,8 @@ Arguments::Arguments(std::string_view command, const Payload& payload) : command
 
 void Arguments::fail(std::string_view key, std::string_view inner) {
   if (failure_) return;
-  failure_ = "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " +
-             std::string(inner);
+  failure_ = "invalid args `" + std::string(key) + "` for command `" + command_ +
+             "`: " + std::string(inner);
 }
 
 const nlohmann::json* Arguments::find(std::string_view key) const {

@@ -111,15 +111,15 @@ void EventGroup::watch(const NativeWindow& window) {
   if (std::any_of(watched_.begin(), watched_.end(),
                   [&](const Watch& w) { return w.webview == window.webview; }))
     return;
-  const gulong committed = g_signal_connect(
-      window.webview, "load-changed",
-      G_CALLBACK(+[](WebKitWebView* webview, WebKitLoadEvent load, gpointer self) {
-        if (load == WEBKIT_LOAD_COMMITTED) static_cast<EventGroup*>(self)->forget(webview, false);
-      }),
-      this);
+  const gulong committed =
+      g_signal_connect(window.webview, "load-changed",
+                       G_CALLBACK(+[](WebKitWebView* webview, WebKitLoadEvent load, gpointer self) {
+                         if (load == WEBKIT_LOAD_COMMITTED)
+                           static_cast<EventGroup*>(self)->forget(webview, false);
+                       }),
+                       this);
   const gulong destroyed = g_signal_connect(
-      window.webview, "destroy",
-      G_CALLBACK(+[](GtkWidget* webview, gpointer self) {
+      window.webview, "destroy", G_CALLBACK(+[](GtkWidget* webview, gpointer self) {
         static_cast<EventGroup*>(self)->forget(WEBKIT_WEB_VIEW(webview), true);
       }),
       this);

@@ -30,9 +30,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 23> directory_names = {
-    "audio",    "cache",     "config",       "data",     "localData",  "document",
-    "download", "picture",   "public",       "template", "video",      "resource",
-    "appConfig", "appData",  "appLocalData", "appCache", "appLog",     "desktop",
+    "audio",      "cache",   "config",       "data",     "localData", "document",
+    "download",   "picture", "public",       "template", "video",     "resource",
+    "appConfig",  "appData", "appLocalData", "appCache", "appLog",    "desktop",
     "executable", "font",    "home",         "runtime",  "temp",
 };
 
@@ -51,7 +51,9 @@ std::optional<std::string> text(const char* value) {
   return std::string(value);
 }
 
-std::optional<std::string> special(GUserDirectory which) { return text(g_get_user_special_dir(which)); }
+std::optional<std::string> special(GUserDirectory which) {
+  return text(g_get_user_special_dir(which));
+}
 
 std::optional<std::string> executable_directory() {
   std::error_code error;
@@ -115,7 +117,9 @@ public:
     if (!result) return false;
     if (args.failed()) answer.reject_text(args.failure());
     else if (const auto* failed = std::get_if<Failed>(&*result)) answer.reject_text(failed->text);
-    else answer.send(Answer::success(std::get<json>(*result).dump(-1, ' ', false, json::error_handler_t::replace)));
+    else
+      answer.send(Answer::success(
+          std::get<json>(*result).dump(-1, ' ', false, json::error_handler_t::replace)));
     return true;
   }
 
@@ -164,7 +168,8 @@ private:
       return json();
     }
     const auto base = lookup(*name, app_.context().config.identifier);
-    if (!base) return Failed{"the " + std::string(*name) + " directory is not known on this system"};
+    if (!base)
+      return Failed{"the " + std::string(*name) + " directory is not known on this system"};
     if (!rest) return json(*base);
     const std::string parts[] = {*base, *rest};
     return json(posix_path::join(parts));

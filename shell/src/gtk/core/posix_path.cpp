@@ -62,7 +62,8 @@ std::string resolve(std::span<const std::string> parts, std::string_view base) {
     if (it->empty()) continue;
     joined = joined.empty() ? *it : *it + "/" + joined;
   }
-  if (!is_absolute(joined)) joined = joined.empty() ? std::string(base) : std::string(base) + "/" + joined;
+  if (!is_absolute(joined))
+    joined = joined.empty() ? std::string(base) : std::string(base) + "/" + joined;
   std::string out = normalize_segments(joined, is_absolute(joined));
   return out.empty() ? "." : out;
 }

@@ -11,14 +11,17 @@ namespace {
 using nlohmann::json;
 
 // Each window holds one web view, labelled like the window.
-const NativeWindow* find_webview(const App& app, std::string_view label) { return app.window(label); }
+const NativeWindow* find_webview(const App& app, std::string_view label) {
+  return app.window(label);
+}
 
 // The web view's place and size inside its window's client area, logical pixels.
 GdkRectangle webview_rectangle(const NativeWindow& w) {
   GtkWidget* view = GTK_WIDGET(w.webview);
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(w.window));
   if (!gtk_widget_get_realized(view) || !client) return inner_rectangle(w.window);
-  GdkRectangle area{0, 0, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view)};
+  GdkRectangle area{0, 0, gtk_widget_get_allocated_width(view),
+                    gtk_widget_get_allocated_height(view)};
   gtk_widget_translate_coordinates(view, client, 0, 0, &area.x, &area.y);
   return area;
 }
@@ -43,7 +46,8 @@ public:
     const auto& command = call.command;
     if (command == "get_all_webviews") {
       json list = json::array();
-      for (const auto& w : app_.windows()) list.push_back({{"label", w.label}, {"windowLabel", w.label}});
+      for (const auto& w : app_.windows())
+        list.push_back({{"label", w.label}, {"windowLabel", w.label}});
       answer.send(Answer::success(list.dump()));
       return true;
     }
@@ -69,8 +73,9 @@ public:
     }
     const GdkRectangle area = webview_rectangle(*w);
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w->webview));
-    const json value = command == "webview_position" ? physical_position(area.x, area.y, scale)
-                                                     : physical_size(area.width, area.height, scale);
+    const json value = command == "webview_position"
+                           ? physical_position(area.x, area.y, scale)
+                           : physical_size(area.width, area.height, scale);
     answer.send(Answer::success(value.dump()));
     return true;
   }
@@ -81,6 +86,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> webview_group(const App& app) { return std::make_unique<WebviewGroup>(app); }
+std::unique_ptr<Plugin> webview_group(const App& app) {
+  return std::make_unique<WebviewGroup>(app);
+}
 
 }  // namespace casement::gtk::core

@@ -29,7 +29,9 @@ json monitor_json(GdkMonitor* monitor) {
             {"size", physical_size(work.width, work.height, scale)}}}};
 }
 
-GdkDisplay* display_of(const NativeWindow& w) { return gtk_widget_get_display(GTK_WIDGET(w.window)); }
+GdkDisplay* display_of(const NativeWindow& w) {
+  return gtk_widget_get_display(GTK_WIDGET(w.window));
+}
 
 int scale_of(const NativeWindow& w) { return gtk_widget_get_scale_factor(GTK_WIDGET(w.window)); }
 
@@ -69,7 +71,8 @@ json inner_size(const NativeWindow& w) {
 
 json current_monitor(const NativeWindow& w) {
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(w.window));
-  return surface ? monitor_json(gdk_display_get_monitor_at_window(display_of(w), surface)) : nullptr;
+  return surface ? monitor_json(gdk_display_get_monitor_at_window(display_of(w), surface))
+                 : nullptr;
 }
 
 json available_monitors(const NativeWindow& w) {
@@ -105,34 +108,67 @@ json toggle_maximize(const NativeWindow& w) {
   return nullptr;
 }
 
-using Query = json (*)(const NativeWindow&);
+bool has_state(const NativeWindow& w, GdkWindowState flag) { return (state_of(w) & flag) != 0; }
 
-// The commands that read one window, by name.
+// The yes/no questions about one window.
+using Flag = bool (*)(const NativeWindow&);
+constexpr std::pair<std::string_view, Flag> flags[] = {
+    {"is_fullscreen",
+     [](const NativeWindow& w) { return has_state(w, GDK_WINDOW_STATE_FULLSCREEN); }},
+    {"is_minimized",
+     [](const NativeWindow& w) { return has_state(w, GDK_WINDOW_STATE_ICONIFIED); }},
+    {"is_maximized",
+     [](const NativeWindow& w) { return gtk_window_is_maximized(w.window) != FALSE; }},
+    {"is_focused", [](const NativeWindow& w) { return gtk_window_is_active(w.window) != FALSE; }},
+    {"is_decorated",
+     [](const NativeWindow& w) { return gtk_window_get_decorated(w.window) != FALSE; }},
+    {"is_resizable",
+     [](const NativeWindow& w) { return gtk_window_get_resizable(w.window) != FALSE; }},
+    {"is_maximizable",
+     [](const NativeWindow& w) { return normal_window(w) && gtk_window_get_resizable(w.window); }},
+    {"is_minimizable", normal_window},
+    {"is_closable",
+     [](const NativeWindow& w) { return gtk_window_get_deletable(w.window) != FALSE; }},
+    {"is_visible",
+     [](const NativeWindow& w) { return gtk_widget_get_visible(GTK_WIDGET(w.window)) != FALSE; }},
+    {"is_enabled",
+     [](const NativeWindow& w) { return gtk_widget_is_sensitive(GTK_WIDGET(w.window)) != FALSE; }},
+};
+
+json scale_factor(const NativeWindow& w) { return static_cast<double>(scale_of(w)); }
+
+json title(const NativeWindow& w) {
+  const char* text = gtk_window_get_title(w.window);
+  return text ? text : "";
+}
+
+json primary_monitor(const NativeWindow& w) {
+  return monitor_json(gdk_display_get_primary_monitor(display_of(w)));
+}
+
+// The other commands that read one window, by name.
+using Query = json (*)(const NativeWindow&);
 constexpr std::pair<std::string_view, Query> queries[] = {
-    {"scale_factor", [](const NativeWindow& w) -> json { return static_cast<double>(scale_of(w)); }},
+    {"scale_factor", scale_factor},
     {"inner_position", inner_position},
     {"outer_position", [](const NativeWindow& w) { return outer_rectangle(w, true); }},
     {"inner_size", inner_size},
     {"outer_size", [](const NativeWindow& w) { return outer_rectangle(w, false); }},
-    {"is_fullscreen", [](const NativeWindow& w) -> json { return (state_of(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }},
-    {"is_minimized", [](const NativeWindow& w) -> json { return (state_of(w) & GDK_WINDOW_STATE_ICONIFIED) != 0; }},
-    {"is_maximized", [](const NativeWindow& w) -> json { return gtk_window_is_maximized(w.window) != FALSE; }},
-    {"is_focused", [](const NativeWindow& w) -> json { return gtk_window_is_active(w.window) != FALSE; }},
-    {"is_decorated", [](const NativeWindow& w) -> json { return gtk_window_get_decorated(w.window) != FALSE; }},
-    {"is_resizable", [](const NativeWindow& w) -> json { return gtk_window_get_resizable(w.window) != FALSE; }},
-    {"is_maximizable", [](const NativeWindow& w) -> json { return normal_window(w) && gtk_window_get_resizable(w.window); }},
-    {"is_minimizable", [](const NativeWindow& w) -> json { return normal_window(w); }},
-    {"is_closable", [](const NativeWindow& w) -> json { return gtk_window_get_deletable(w.window) != FALSE; }},
-    {"is_visible", [](const NativeWindow& w) -> json { return gtk_widget_get_visible(GTK_WIDGET(w.window)) != FALSE; }},
-    {"is_enabled", [](const NativeWindow& w) -> json { return gtk_widget_is_sensitive(GTK_WIDGET(w.window)) != FALSE; }},
-    {"title", [](const NativeWindow& w) -> json { const char* t = gtk_window_get_title(w.window); return t ? t : ""; }},
+    {"title", title},
     {"current_monitor", current_monitor},
-    {"primary_monitor", [](const NativeWindow& w) { return monitor_json(gdk_display_get_primary_monitor(display_of(w))); }},
+    {"primary_monitor", primary_monitor},
     {"available_monitors", available_monitors},
     {"cursor_position", cursor_position},
     {"theme", theme},
     {"internal_toggle_maximize", toggle_maximize},
 };
+
+template <typename Function, std::size_t N>
+Function find(const std::pair<std::string_view, Function> (&table)[N], std::string_view command) {
+  for (const auto& [name, function] : table)
+    if (name == command) return function;
+  return nullptr;
+}
 
 // The monitor whose area holds a point given in physical pixels, or null.
 json monitor_from_point(const NativeWindow& w, double x, double y) {
@@ -162,11 +198,10 @@ public:
       answer.send(Answer::success(labels.dump()));
       return true;
     }
-    Query query = nullptr;
-    for (const auto& [command, q] : queries)
-      if (command == call.command) query = q;
+    const Flag flag = find(flags, call.command);
+    const Query query = find(queries, call.command);
     const bool point = call.command == "monitor_from_point";
-    if (!query && !point) return false;
+    if (!flag && !query && !point) return false;
 
     Arguments args(call.command, call.request.payload);
     const auto label = args.optional_text("label").value_or(call.request.caller.window);
@@ -184,7 +219,9 @@ public:
       answer.reject_text("window `" + label + "` not found");
       return true;
     }
-    const json value = point ? monitor_from_point(*window, *x, *y) : query(*window);
+    const json value = point  ? monitor_from_point(*window, *x, *y)
+                       : flag ? json(flag(*window))
+                              : query(*window);
     answer.send(Answer::success(value.dump(-1, ' ', false, json::error_handler_t::replace)));
     return true;
   }
