@@ -40,26 +40,15 @@ std::optional<Payload> payload_of(GVariant* payload) {
 gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), invoke_message) != 0) return FALSE;
   const auto& end = *static_cast<BridgeEnd*>(data);
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(svss)"))) {
-    reply(message, Answer::failure_text("malformed bridge message"));
+  auto decoded = decode_invoke(webkit_user_message_get_parameters(message));
+  if (auto* failure = std::get_if<std::string>(&decoded)) {
+    reply(message, Answer::failure_text(*failure));
     return TRUE;
   }
-  const char *name = nullptr, *origin = nullptr, *url = nullptr;
-  GVariant* inner = nullptr;
-  g_variant_get(parameters, "(&sv&s&s)", &name, &inner, &origin, &url);
-  auto payload = payload_of(inner);
-  g_variant_unref(inner);
-  if (!payload) {
-    reply(message, Answer::failure_text("invalid args for command " + std::string(name) +
-                                        ": the arguments are not valid JSON"));
-    return TRUE;
-  }
-  Caller caller{end.label, end.label,
-                Origin{origin == local_origin ? Origin::Kind::local : Origin::Kind::remote, origin},
-                url};
+  auto& call = std::get<DecodedInvoke>(decoded);
   auto held = share_ref(message);
-  end.dispatcher.dispatch(Call{name, std::move(*payload), std::move(caller),
+  end.dispatcher.dispatch(Call{std::move(call.name), std::move(call.payload),
+                               Caller{end.label, end.label, std::move(call.origin), std::move(call.url)},
                                [held](std::optional<Answer> answer) {
                                  // The dispatcher never hands back an empty answer.
                                  if (answer) reply(held.get(), *answer);
@@ -68,6 +57,21 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
 }
 
 }  // namespace
+
+std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(svss)")))
+    return std::string("malformed bridge message");
+  const char *name = nullptr, *origin = nullptr, *url = nullptr;
+  GVariant* inner = nullptr;
+  g_variant_get(parameters, "(&sv&s&s)", &name, &inner, &origin, &url);
+  auto payload = payload_of(inner);
+  g_variant_unref(inner);
+  if (!payload)
+    return "invalid args for command " + std::string(name) + ": the arguments are not valid JSON";
+  const bool local = origin == local_origin;
+  return DecodedInvoke{name, std::move(*payload),
+                       Origin{local ? Origin::Kind::local : Origin::Kind::remote, origin}, url};
+}
 
 void connect_bridge(WebKitWebView* webview, const std::string& window_label, Dispatcher& dispatcher) {
   g_signal_connect_data(webview, "user-message-received", G_CALLBACK(on_message),

@@ -103,6 +103,16 @@ std::string valid_utf8(char* text) {
   return out;
 }
 
+// A script string as UTF-8; lone surrogates, which UTF-8 cannot hold, become U+FFFD.
+std::string well_formed_text(JSCValue* string) {
+  JSCValue* fixed = jsc_value_object_invoke_method(string, "toWellFormed", G_TYPE_NONE);
+  const bool usable = fixed && jsc_value_is_string(fixed);
+  std::string text = valid_utf8(jsc_value_to_string(usable ? fixed : string));
+  if (fixed) g_object_unref(fixed);
+  jsc_context_clear_exception(jsc_value_get_context(string));
+  return text;
+}
+
 // post(name, payload, resolve, reject): payload is JSON text or a Uint8Array.
 void post(GPtrArray* args, gpointer data) {
   const auto& binding = *static_cast<FrameBinding*>(data);
@@ -131,7 +141,7 @@ void post(GPtrArray* args, gpointer data) {
     jsc_context_throw(context, "the page is gone");
     return;
   }
-  const std::string name = valid_utf8(jsc_value_to_string(JSC_VALUE(args->pdata[0])));
+  const std::string name = well_formed_text(JSC_VALUE(args->pdata[0]));
   const std::string origin = frame_origin(binding);
   const char* uri = webkit_frame_get_uri(binding.frame);
   WebKitUserMessage* message = webkit_user_message_new(
