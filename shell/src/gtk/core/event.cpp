@@ -21,7 +21,7 @@ constexpr std::string_view bad_event_name =
 
 // The script that hands one event to a page callback. The message travels as a JS string literal
 // of its JSON text (ASCII only, so no character can end the literal or the script early); the
-// page parses it with its own saved JSON.parse.
+// page parses it with the JSON.parse the global script interface saved before any page script.
 std::string delivery_script(std::uint32_t handler, const json& message) {
   const std::string text = message.dump(-1, ' ', true, json::error_handler_t::replace);
   return "window.__CASEMENT__?.runCallback?.(" + std::to_string(handler) + ", " +
