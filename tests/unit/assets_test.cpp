@@ -12,6 +12,7 @@
 
 #include <set>
 #include <thread>
+#include <type_traits>
 
 namespace no_index_fixture {
 casement::AppContext generate_context();
@@ -23,6 +24,10 @@ using casement::AssetBundle;
 using casement::ContentDigest;
 using casement::DigestKind;
 using casement::StoredAsset;
+
+// The bundle only borrows static tables: moving the context moves four spans.
+static_assert(std::is_trivially_copyable_v<AssetBundle>);
+static_assert(std::is_nothrow_move_constructible_v<casement::AppContext>);
 
 // The bundle borrows only static data, so it stays valid after its context is gone.
 const AssetBundle bundle = vintrel::generate_context().assets;
