@@ -47,7 +47,8 @@ constexpr std::uint64_t asset_key_hash(std::string_view key) noexcept {
 
 // The open-addressing index over distinct keys: a power-of-two table of at least twice as many
 // slots as keys, linear probing; each slot holds the index of its key or empty_slot. Used when the
-// executable is built; the result is emitted as static data.
+// executable is built; the result is emitted as static data. A key given twice is
+// std::invalid_argument.
 std::vector<std::uint32_t> asset_index(std::span<const std::string_view> keys);
 
 class AssetBundle {
