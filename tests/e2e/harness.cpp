@@ -55,15 +55,22 @@ ScriptResult run_script(WebKitWebView* webview, const std::string& body) {
 }
 
 bool load(WebKitWebView* webview, const std::string& url) {
-  bool finished = false;
+  // A load still running from before (the window's first one) reports finished when this one
+  // cancels it: count a finish only after this load has committed.
+  struct Progress {
+    bool committed = false;
+    bool finished = false;
+  } progress;
   const gulong handler = g_signal_connect(
       webview, "load-changed",
       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
+        auto& p = *static_cast<Progress*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED) p.committed = true;
+        if (event == WEBKIT_LOAD_FINISHED && p.committed) p.finished = true;
       }),
-      &finished);
+      &progress);
   webkit_web_view_load_uri(webview, url.c_str());
-  const bool ok = run_until([&] { return finished; });
+  const bool ok = run_until([&] { return progress.finished; });
   g_signal_handler_disconnect(webview, handler);
   // The engine reports the load finished before deferred and module scripts may have run.
   return ok && run_script(webview, R"JS(
