@@ -170,4 +170,28 @@ TEST_F(Bridge, APageCannotClaimAnotherOrigin) {
   EXPECT_EQ(forged.origin.text, site.url(""));
 }
 
+TEST_F(Bridge, AFunctionTakenFromAFrameKeepsItsDocumentsOrigin) {
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><p>remote</p>");
+  Recorder recorder;
+  auto app = e2e::start_app(recorder.handler());
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(e2e::load(webview, site.url("/")));
+  // The remote page takes the interface of a same-origin frame, then sends that frame to the
+  // local origin and calls through what it took.
+  const auto result = run_script(webview, R"JS(
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    const taken = frame.contentWindow.__CASEMENT__.invoke;
+    await new Promise((resolve) => { frame.onload = resolve; frame.src = "casement://localhost/"; });
+    await taken("greet", { name: "taken" });
+    return true;
+  )JS");
+  ASSERT_TRUE(result.ok) << result.error;
+  const auto& taken = recorder.callers.at("taken");
+  EXPECT_EQ(taken.origin.kind, casement::Origin::Kind::remote);
+  EXPECT_EQ(taken.origin.text, site.url(""));
+}
+
 }  // namespace

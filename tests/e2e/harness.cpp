@@ -18,12 +18,18 @@ bool have_display() {
 }
 
 bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
-  }
-  return true;
+  // Block in the loop rather than poll: a sleep between iterations would add to every round trip.
+  bool timed_out = false;
+  const guint timer = g_timeout_add(
+      static_cast<guint>(timeout.count()),
+      +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
+  while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+  if (!timed_out) g_source_remove(timer);
+  return done();
 }
 
 ScriptResult run_script(WebKitWebView* webview, const std::string& body) {

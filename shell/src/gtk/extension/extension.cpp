@@ -18,11 +18,14 @@ struct Extension {
   WebKitScriptWorld* origin_world;
 };
 
-// What a frame's `post` function is bound to.
+// What a document's `post` function is bound to. The caller's origin and address are those of
+// the document the function was made for: a function taken from a frame that has since
+// navigated still speaks for its own document, never for the frame's new one.
 struct FrameBinding {
   const Extension* extension;
   guint64 page_id;
-  WebKitFrame* frame;  // one reference
+  std::string origin;
+  std::string url;
 };
 
 // A call waiting for the shell's answer.
@@ -75,11 +78,10 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   delete call;
 }
 
-// The calling frame's origin as the engine serialises it ("null" when opaque), read in the
-// isolated world so that nothing a page defines can change it.
-std::string frame_origin(const FrameBinding& binding) {
-  JSCContext* context =
-      webkit_frame_get_js_context_for_script_world(binding.frame, binding.extension->origin_world);
+// The frame's origin as the engine serialises it ("null" when opaque), read in the isolated
+// world so that nothing a page defines can change it.
+std::string frame_origin(WebKitFrame* frame, WebKitScriptWorld* world) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
   char* text = jsc_value_to_string(value);
   std::string origin = text ? text : "null";
@@ -142,10 +144,9 @@ void post(GPtrArray* args, gpointer data) {
     return;
   }
   const std::string name = well_formed_text(JSC_VALUE(args->pdata[0]));
-  const std::string origin = frame_origin(binding);
-  const char* uri = webkit_frame_get_uri(binding.frame);
   WebKitUserMessage* message = webkit_user_message_new(
-      invoke_message, g_variant_new("(svss)", name.c_str(), payload, origin.c_str(), uri ? uri : ""));
+      invoke_message, g_variant_new("(svss)", name.c_str(), payload, binding.origin.c_str(),
+                                    binding.url.c_str()));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
                                JSC_VALUE(g_object_ref(args->pdata[3]))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
@@ -156,15 +157,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   const auto& extension = *static_cast<Extension*>(data);
   if (extension.bridge.empty()) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  const char* uri = webkit_frame_get_uri(frame);
   auto* binding = new FrameBinding{&extension, webkit_web_page_get_id(page),
-                                   WEBKIT_FRAME(g_object_ref(frame))};
+                                   frame_origin(frame, extension.origin_world), uri ? uri : ""};
   JSCValue* post_function = jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), binding,
-      [](gpointer b) {
-        auto* binding = static_cast<FrameBinding*>(b);
-        g_object_unref(binding->frame);
-        delete binding;
-      },
+      [](gpointer b) { delete static_cast<FrameBinding*>(b); },
       G_TYPE_NONE);
   JSCValue* install = jsc_context_evaluate_with_source_uri(context, extension.bridge.c_str(), -1,
                                                            "casement://shell/bridge.js", 1);

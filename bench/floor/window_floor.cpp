@@ -1,0 +1,15 @@
+// The floor for start-up: the smallest WebKitGTK program that opens one window on an address.
+#include <webkit2/webkit2.h>
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argc > 1 ? argv[1] : "about:blank");
+  gtk_widget_show_all(window);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,119 @@
+// Time from exec to the main window mapped and to its first navigation reaching the site, for
+// Vintrel (pointed at a loopback site) and for the floor program, alternating, in one run.
+// Needs a display; runs each program `runs` times: startup_bench VINTREL FLOOR PORT [runs].
+#include <X11/Xlib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Times {
+  double mapped_ms = -1;
+  double navigation_ms = -1;
+};
+
+int listen_on(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0) {
+    std::perror("listen");
+    std::exit(1);
+  }
+  return fd;
+}
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Times measure(Display* display, int listener, std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  XSync(display, True);  // drop events left from earlier runs
+  Times times;
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return times;
+  const int x_fd = ConnectionNumber(display);
+  while (since(start) < 20000 && (times.mapped_ms < 0 || times.navigation_ms < 0)) {
+    pollfd fds[2] = {{x_fd, POLLIN, 0}, {listener, POLLIN, 0}};
+    poll(fds, 2, 50);
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && times.mapped_ms < 0) times.mapped_ms = since(start);
+    }
+    if (fds[1].revents & POLLIN) {
+      const int client = accept(listener, nullptr, nullptr);
+      if (client >= 0) {
+        if (times.navigation_ms < 0) times.navigation_ms = since(start);
+        close(client);  // the page itself is not what is measured
+      }
+    }
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  for (int client; (client = accept(listener, nullptr, nullptr)) >= 0;) close(client);
+  return times;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: startup_bench VINTREL FLOOR PORT [runs]\n");
+    return 2;
+  }
+  const int port = std::atoi(argv[3]);
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "no display\n");
+    return 1;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const int listener = listen_on(port);
+  const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/";
+  std::vector<double> app_map, app_nav, floor_map, floor_nav;
+  for (int i = 0; i < runs; ++i) {
+    const auto app = measure(display, listener, {argv[1]});
+    const auto floor = measure(display, listener, {argv[2], site});
+    app_map.push_back(app.mapped_ms);
+    app_nav.push_back(app.navigation_ms);
+    floor_map.push_back(floor.mapped_ms);
+    floor_nav.push_back(floor.navigation_ms);
+  }
+  std::printf("medians of %d runs       window mapped   first navigation at the site\n", runs);
+  std::printf("Vintrel                  %8.1f ms    %8.1f ms\n", median(app_map), median(app_nav));
+  std::printf("floor (plain WebKitGTK)  %8.1f ms    %8.1f ms\n", median(floor_map), median(floor_nav));
+  std::printf("ratio                    %8.3f       %8.3f\n", median(app_map) / median(floor_map),
+              median(app_nav) / median(floor_nav));
+  return 0;
+}

@@ -1,0 +1,129 @@
+// The opener on the real engine under the compiled policy: what a local page of `main` may open,
+// what the remote site and a cross-origin iframe are refused, and where clicks on links go.
+#include "harness.hpp"
+
+#include <casement/opener.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using e2e::run_script;
+using nlohmann::json;
+
+// Records what would have been opened instead of opening it.
+class RecordingLauncher final : public casement::opener::Launcher {
+public:
+  explicit RecordingLauncher(std::shared_ptr<std::vector<std::string>> opened) : opened_(std::move(opened)) {}
+  void open_url(std::string_view url, Done done) override {
+    opened_->emplace_back(url);
+    done(std::nullopt);
+  }
+  void open_path(std::string_view path, Done done) override {
+    opened_->push_back("path:" + std::string(path));
+    done(std::nullopt);
+  }
+  void reveal_item_in_dir(std::string_view path, Done done) override {
+    opened_->push_back("reveal:" + std::string(path));
+    done(std::nullopt);
+  }
+
+private:
+  std::shared_ptr<std::vector<std::string>> opened_;
+};
+
+class Opener : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+    casement::Builder builder;
+    builder.plugin(casement::opener::init({.intercept_links = true},
+                                          std::make_unique<RecordingLauncher>(opened_)));
+    app_ = e2e::start_app({}, std::move(builder));
+    ASSERT_TRUE(app_);
+    webview_ = app_->window("main")->webview;
+  }
+
+  // Runs the calls and reports each as ["ok"] or ["err", reason].
+  json open_each(const std::vector<std::string>& urls) {
+    const auto result = run_script(webview_, "const results = [];"
+        "for (const url of " + json(urls).dump() + ") {"
+        "  try { await window.__CASEMENT__.opener.openUrl(url); results.push(['ok']); }"
+        "  catch (reason) { results.push(['err', String(reason)]); } }"
+        "return results;");
+    EXPECT_TRUE(result.ok) << result.error;
+    return result.ok ? json::parse(result.json) : json();
+  }
+
+  // Clicks a link made on the page, as a user would with the primary button.
+  void click_link(const std::string& href, const std::string& target, bool ctrl = false) {
+    const auto result = run_script(webview_,
+        "const a = document.createElement('a'); a.href = " + json(href).dump() + ";"
+        "a.target = " + json(target).dump() + "; a.textContent = 'link'; document.body.appendChild(a);"
+        "a.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0, ctrlKey: " +
+        (ctrl ? "true" : "false") + "}));"
+        "a.remove(); await new Promise((resolve) => setTimeout(resolve, 100)); return true;");
+    EXPECT_TRUE(result.ok) << result.error;
+  }
+
+  std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
+  std::unique_ptr<casement::gtk::App> app_;
+  WebKitWebView* webview_ = nullptr;
+};
+
+TEST_F(Opener, LocalPageOpensOnlyUrlsInTheScope) {
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  const std::vector<std::string> allowed = {"mailto:someone@example.org", "tel:+15550100",
+                                            "http://example.org/a", "https://example.org/b?c#d"};
+  for (const auto& outcome : open_each(allowed)) EXPECT_EQ(outcome, json::array({"ok"}));
+  EXPECT_EQ(*opened_, allowed);
+
+  opened_->clear();
+  const auto refused = open_each({"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x",
+                                  "ftp://example.org/", "casement://localhost/"});
+  for (const auto& outcome : refused) EXPECT_EQ(outcome[0], "err") << outcome;
+  EXPECT_TRUE(opened_->empty());
+
+  const auto open_path = run_script(webview_, "try { await window.__CASEMENT__.opener.openPath('/tmp'); return 'opened'; }"
+                                              "catch (reason) { return String(reason); }");
+  EXPECT_EQ(open_path.json, R"("Command plugin:opener|open_path not allowed by ACL")");
+  EXPECT_TRUE(opened_->empty());
+}
+
+TEST_F(Opener, RemotePageAndCrossOriginFrameAreRefused) {
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><p>remote</p>");
+  site.page("/framed", "<!doctype html><script>window.__CASEMENT__.opener.openUrl('https://example.org/')"
+                       ".then(() => parent.postMessage('opened', '*'), (reason) => parent.postMessage(String(reason), '*'));</script>");
+
+  ASSERT_TRUE(e2e::load(webview_, site.url("/")));
+  EXPECT_EQ(open_each({"https://example.org/"}),
+            json::parse(R"([["err", "Command plugin:opener|open_url not allowed by ACL"]])"));
+
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  const auto framed = run_script(webview_,
+      "const answer = new Promise((resolve) => addEventListener('message', (e) => resolve(e.data), {once: true}));"
+      "const frame = document.createElement('iframe'); frame.src = " + json(site.url("/framed")).dump() + ";"
+      "document.body.appendChild(frame); return await answer;");
+  ASSERT_TRUE(framed.ok) << framed.error;
+  EXPECT_EQ(framed.json, R"("Command plugin:opener|open_url not allowed by ACL")");
+  EXPECT_TRUE(opened_->empty());
+}
+
+TEST_F(Opener, LinksToOtherOriginsGoToTheLauncherFromLocalPagesOnly) {
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  click_link("https://example.org/blank", "_blank");
+  click_link("https://example.org/ctrl", "", true);
+  click_link("casement://localhost/index.html", "_blank");  // same origin: left alone
+  ASSERT_TRUE(e2e::run_until([&] { return opened_->size() >= 2; }));
+  EXPECT_EQ(*opened_, (std::vector<std::string>{"https://example.org/blank", "https://example.org/ctrl"}));
+
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><p>remote</p>");
+  ASSERT_TRUE(e2e::load(webview_, site.url("/")));
+  opened_->clear();
+  click_link("https://example.org/from-remote", "_blank");
+  EXPECT_TRUE(opened_->empty()) << "the remote site's link must reach nothing";
+}
+
+}  // namespace
