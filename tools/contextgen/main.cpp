@@ -67,7 +67,9 @@ Options parse_options(int argc, char** argv) {
 
 // The builder's address for a window may be set when the product is built.
 void override_window_urls(ConfigDocument& document, const Options& options) {
-  for (const auto& [label, url] : options.window_urls) {
+  for (const auto& override : options.window_urls) {
+    const std::string& label = override.first;  // a plain name: lambdas capture it on every compiler
+    const std::string& url = override.second;
     auto& windows = document.config.app.windows;
     auto it = std::find_if(windows.begin(), windows.end(),
                            [&](const auto& w) { return w.label == label; });
