@@ -107,6 +107,22 @@ struct Recorder {
   }
 };
 
+// A remote page in `main` whose greet calls are recorded with their callers.
+struct RecordedRemotePage {
+  e2e::LoopbackServer site;
+  Recorder recorder;
+  std::unique_ptr<casement::gtk::App> app;
+  WebKitWebView* webview = nullptr;
+
+  bool open() {
+    site.page("/", "<!doctype html><p>remote</p>");
+    app = e2e::start_app(recorder.handler());
+    if (!app) return false;
+    webview = app->window("main")->webview;
+    return e2e::load(webview, site.url("/"));
+  }
+};
+
 TEST_F(Bridge, EachFrameIsClassifiedByItsOwnOrigin) {
   e2e::LoopbackServer site;
   const std::string call = "<script>window.__CASEMENT__.invoke('greet', {name: location.hash.slice(1)});</script>";
@@ -147,13 +163,11 @@ TEST_F(Bridge, EachFrameIsClassifiedByItsOwnOrigin) {
 }
 
 TEST_F(Bridge, APageCannotClaimAnotherOrigin) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
-  Recorder recorder;
-  auto app = e2e::start_app(recorder.handler());
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, site.url("/")));
+  RecordedRemotePage remote;
+  ASSERT_TRUE(remote.open());
+  auto& site = remote.site;
+  auto& recorder = remote.recorder;
+  auto* webview = remote.webview;
   // Everything a page script can redefine in its own world.
   auto result = run_script(webview, R"JS(
     for (const target of [window, self, globalThis])
@@ -171,13 +185,11 @@ TEST_F(Bridge, APageCannotClaimAnotherOrigin) {
 }
 
 TEST_F(Bridge, AFunctionTakenFromAFrameKeepsItsDocumentsOrigin) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
-  Recorder recorder;
-  auto app = e2e::start_app(recorder.handler());
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, site.url("/")));
+  RecordedRemotePage remote;
+  ASSERT_TRUE(remote.open());
+  auto& site = remote.site;
+  auto& recorder = remote.recorder;
+  auto* webview = remote.webview;
   // The remote page takes the interface of a same-origin frame, then sends that frame to the
   // local origin and calls through what it took.
   const auto result = run_script(webview, R"JS(

@@ -1,19 +1,10 @@
 // The form's behaviour against a recording stand-in for the shell's bridge: what is sent, what is
 // shown, and in which order replies land.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { calls, greetingFor, launchBrowser, message, openPage, serveFrontEnd, settle, waitForCalls } from "./harness.mjs";
+import { test } from "node:test";
+import { calls, greetingFor, message, openPage, settle, useFrontEnd, waitForCalls } from "./harness.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const front = useFrontEnd();
 
 const greetCall = (name) => ({ command: "greet", args: { name } });
 
@@ -42,7 +33,7 @@ const NAMES = [
 
 for (const { label, name, sent = name } of NAMES) {
   test(`name round trip, ${label}: greet gets the field's value and the reply shows literally`, async () => {
-    const { page, errors } = await openPage(browser.context, server.origin);
+    const { page, errors } = await openPage(front.browser.context, front.server.origin);
     await submit(page, name);
     await waitForCalls(page, 1);
     assert.deepEqual(await calls(page), [greetCall(sent)]);
@@ -61,7 +52,7 @@ test("replies are set as text: markup, entities and line breaks stay as they are
     "&amp; &lt;p&gt;",
     "line one\r\nline two\n\ttabbed",
   ];
-  const { page } = await openPage(browser.context, server.origin);
+  const { page } = await openPage(front.browser.context, front.server.origin);
   for (const [i, reply] of replies.entries()) {
     await t.test(JSON.stringify(reply), async () => {
       await submit(page, `n${i}`);
@@ -76,7 +67,7 @@ test("replies are set as text: markup, entities and line breaks stay as they are
 });
 
 test("Enter in the field and a click on Greet make the same call, and neither navigates", async () => {
-  const { page } = await openPage(browser.context, server.origin);
+  const { page } = await openPage(front.browser.context, front.server.origin);
   const url = page.url();
   await page.evaluate(() => (window.__sameDocument = true));
   await submit(page, "Grace", "enter");
@@ -95,7 +86,7 @@ for (const arrival of [
   [1, 0],
 ]) {
   test(`two quick submissions, replies arriving ${arrival.join(" then ")}: the last to arrive stays`, async () => {
-    const { page } = await openPage(browser.context, server.origin);
+    const { page } = await openPage(front.browser.context, front.server.origin);
     await submit(page, "first");
     await submit(page, "second");
     await waitForCalls(page, 2);
@@ -111,7 +102,7 @@ for (const arrival of [
 }
 
 test("a rejected call leaves the paragraph as it was and is not caught by the page", async () => {
-  const { page, errors } = await openPage(browser.context, server.origin);
+  const { page, errors } = await openPage(front.browser.context, front.server.origin);
   await submit(page, "Ada");
   await waitForCalls(page, 1);
   await settle(page, 0, greetingFor("Ada"));
@@ -129,12 +120,12 @@ test("a rejected call leaves the paragraph as it was and is not caught by the pa
 });
 
 test("without the shell's global object the script stops and the browser submits the form itself", async () => {
-  const { page, errors } = await openPage(browser.context, server.origin, { bridge: false });
+  const { page, errors } = await openPage(front.browser.context, front.server.origin, { bridge: false });
   assert.equal(errors.length, 1);
   assert.match(errors[0], /__CASEMENT__/);
   await page.evaluate(() => (window.__sameDocument = true));
   await page.fill("#greet-input", "Ada");
-  await Promise.all([page.waitForURL(`${server.origin}/?`), page.click("button")]);
+  await Promise.all([page.waitForURL(`${front.server.origin}/?`), page.click("button")]);
   await page.waitForLoadState("load");
   assert.equal(await page.evaluate(() => window.__sameDocument), undefined, "a new document was loaded");
   assert.equal(await page.inputValue("#greet-input"), "");

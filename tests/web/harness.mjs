@@ -1,5 +1,6 @@
 // Shared fixture for the page tests: the real front-end files on a loopback port, Debian's
 // Chromium driven headless, and a recording stand-in for the shell's bridge.
+import { after, before } from "node:test";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -114,3 +115,17 @@ export const settle = (page, index, value, { reject = false } = {}) =>
 export const greetingFor = (name) => `Hello, ${name}! You've been greeted from C++!`;
 
 export const message = (page) => page.locator("#greet-msg");
+
+// The served front end and the browser for one test file: started before its tests, closed after.
+export function useFrontEnd() {
+  const front = {};
+  before(async () => {
+    front.server = await serveFrontEnd();
+    front.browser = await launchBrowser();
+  });
+  after(async () => {
+    await front.browser?.close();
+    await front.server?.close();
+  });
+  return front;
+}

@@ -1,18 +1,9 @@
 // The greeting page's document and images as the browser sees them.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launchBrowser, openPage, serveFrontEnd } from "./harness.mjs";
+import { test } from "node:test";
+import { openPage, useFrontEnd } from "./harness.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const front = useFrontEnd();
 
 // Element tree as plain data: tag, attributes, and text for elements without element children.
 function treeOf(el) {
@@ -54,7 +45,7 @@ const EXPECTED_BODY = [
 ];
 
 test("document: head in order, body tree, texts and attributes", async () => {
-  const { page, errors } = await openPage(browser.context, server.origin);
+  const { page, errors } = await openPage(front.browser.context, front.server.origin);
   const doc = await page.evaluate(`(() => {
     const treeOf = ${treeOf};
     return {
@@ -77,8 +68,8 @@ test("document: head in order, body tree, texts and attributes", async () => {
 });
 
 test("served at the root, the page fetches exactly its five files and both images decode", async () => {
-  server.requests.length = 0;
-  const { page } = await openPage(browser.context, server.origin, { path: "/" });
+  front.server.requests.length = 0;
+  const { page } = await openPage(front.browser.context, front.server.origin, { path: "/" });
   await page.waitForFunction(() => [...document.images].every((i) => i.complete));
   const images = await page.$$eval("img", (imgs) => imgs.map((i) => [i.naturalWidth, i.naturalHeight]));
   assert.deepEqual(images, [
@@ -87,14 +78,14 @@ test("served at the root, the page fetches exactly its five files and both image
   ]);
   const styled = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
   assert.equal(styled, "rgb(246, 246, 246)", "style sheet resolved relative to the page");
-  const fetched = server.requests.filter((u) => u !== "/favicon.ico").sort();
+  const fetched = front.server.requests.filter((u) => u !== "/favicon.ico").sort();
   assert.deepEqual(fetched, ["/", "/assets/javascript.svg", "/assets/shell.svg", "/main.js", "/styles.css"]);
   await page.close();
 });
 
 test("shell logo: size, colours, and the cyan half is the amber half turned about the centre", async () => {
-  const page = await browser.context.newPage();
-  await page.goto(server.origin + "/assets/shell.svg");
+  const page = await front.browser.context.newPage();
+  await page.goto(front.server.origin + "/assets/shell.svg");
   const svg = await page.evaluate(() => {
     const root = document.documentElement;
     const box = (e) => {
@@ -152,8 +143,8 @@ test("shell logo: size, colours, and the cyan half is the amber half turned abou
 });
 
 test("script logo: badge attributes, full yellow square, black letters in the lower right quarter", async () => {
-  const page = await browser.context.newPage();
-  await page.goto(server.origin + "/assets/javascript.svg");
+  const page = await front.browser.context.newPage();
+  await page.goto(front.server.origin + "/assets/javascript.svg");
   const svg = await page.evaluate(() => {
     const root = document.documentElement;
     const [square, letters] = document.querySelectorAll("path");

@@ -1,19 +1,10 @@
 // Computed styles of the greeting page in the light and the dark scheme, at rest and in the
 // hover, press and focus states, and the layout they give.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launchBrowser, openPage, serveFrontEnd } from "./harness.mjs";
+import { test } from "node:test";
+import { openPage, useFrontEnd } from "./harness.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const front = useFrontEnd();
 
 // "#rrggbb" / "#rrggbbaa" or a computed "rgb()/rgba()" text -> [r, g, b, alpha 0..255]
 function rgba(text) {
@@ -120,7 +111,7 @@ async function enter(page, state, selector) {
 }
 
 test("style sheet: nineteen rules in order, the last four in one dark-scheme block", async () => {
-  const { page } = await openPage(browser.context, server.origin);
+  const { page } = await openPage(front.browser.context, front.server.origin);
   const rules = await page.evaluate(() =>
     [...document.styleSheets[0].cssRules].map((r) =>
       r.media ? { media: r.media.mediaText, rules: [...r.cssRules].map((x) => x.selectorText) } : r.selectorText,
@@ -149,7 +140,7 @@ test("style sheet: nineteen rules in order, the last four in one dark-scheme blo
 
 for (const scheme of ["light", "dark"]) {
   test(`${scheme} scheme: styles at rest`, async () => {
-    const { page } = await openPage(browser.context, server.origin, { colorScheme: scheme });
+    const { page } = await openPage(front.browser.context, front.server.origin, { colorScheme: scheme });
     for (const [selector, property, light, dark = light] of AT_REST) {
       assertStyle(await read(page, selector, property), scheme === "light" ? light : dark, { selector, property });
     }
@@ -157,7 +148,7 @@ for (const scheme of ["light", "dark"]) {
   });
 
   test(`${scheme} scheme: hover, press and focus`, async () => {
-    const { page } = await openPage(browser.context, server.origin, { colorScheme: scheme });
+    const { page } = await openPage(front.browser.context, front.server.origin, { colorScheme: scheme });
     for (const [state, selector, property, light, dark = light] of IN_STATE) {
       await enter(page, state, selector);
       assertStyle(await read(page, selector, property), scheme === "light" ? light : dark, {
@@ -172,7 +163,7 @@ for (const scheme of ["light", "dark"]) {
 }
 
 test("switching to the dark scheme restyles the loaded page without a reload", async () => {
-  const { page } = await openPage(browser.context, server.origin, { colorScheme: "light" });
+  const { page } = await openPage(front.browser.context, front.server.origin, { colorScheme: "light" });
   await page.evaluate(() => (window.__sameDocument = true));
   await page.emulateMedia({ colorScheme: "dark" });
   assert.deepEqual(rgba(await read(page, "html", "background-color")), rgba("#2f2f2f"));
@@ -182,7 +173,7 @@ test("switching to the dark scheme restyles the loaded page without a reload", a
 });
 
 test("layout: one centred column, logos side by side, field and button 5px apart", async () => {
-  const { page } = await openPage(browser.context, server.origin);
+  const { page } = await openPage(front.browser.context, front.server.origin);
   await page.waitForFunction(() => [...document.images].every((i) => i.complete));
   const boxes = await page.evaluate(() => {
     const rect = (sel) => document.querySelector(sel).getBoundingClientRect().toJSON();
