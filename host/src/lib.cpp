@@ -44,10 +44,10 @@ void* context_worker(void* raw) {
     // Reported where it was raised.
   } catch (const std::exception& error) {
     casement::report_failure(stderr, context_worker_name, error.what(),
-                             std::source_location::current());
+                             casement::SourcePosition::current());
   } catch (...) {
     casement::report_failure(stderr, context_worker_name, "unknown failure",
-                             std::source_location::current());
+                             casement::SourcePosition::current());
   }
   start->slot->value = std::move(result);
   return nullptr;

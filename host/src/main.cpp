@@ -11,7 +11,7 @@ int main() {
   } catch (const casement::Failure&) {
     return 101;  // already reported where it happened
   } catch (const std::exception& error) {
-    casement::report_failure(stderr, "main", error.what(), std::source_location::current());
+    casement::report_failure(stderr, "main", error.what(), casement::SourcePosition::current());
     return 101;
   }
   return 0;
