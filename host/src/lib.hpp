@@ -1,6 +1,7 @@
 #pragma once
 
-#include <casement/command.hpp>
+#include "command_table.hpp"
+
 #include <casement/context.hpp>
 
 namespace vintrel {
@@ -12,9 +13,5 @@ void run();
 // The same over a given context builder, so that start-up failures can be exercised.
 using ContextBuilder = casement::AppContext (*)();
 void run_with(ContextBuilder build_context);
-
-// The application's commands. Answers `greet` and returns true; returns false for any other
-// name, leaving the shell to answer that it was not found.
-bool command_table(casement::CommandRequest request);
 
 }  // namespace vintrel

@@ -1,0 +1,44 @@
+#include "invoke_decode.hpp"
+
+#include <casement/asset_server.hpp>
+#include <casement/dispatcher.hpp>
+
+#include <optional>
+
+namespace casement::gtk {
+namespace {
+
+// The "v" member of the message, already unboxed by g_variant_get.
+std::optional<Payload> payload_of(GVariant* payload) {
+  std::optional<Payload> out;
+  if (g_variant_is_of_type(payload, G_VARIANT_TYPE_STRING)) {
+    gsize length = 0;
+    const char* text = g_variant_get_string(payload, &length);
+    out = json_payload(std::string_view(text, length));
+  } else if (g_variant_is_of_type(payload, G_VARIANT_TYPE_BYTESTRING)) {
+    gsize length = 0;
+    const auto* data = static_cast<const std::uint8_t*>(
+        g_variant_get_fixed_array(payload, &length, sizeof(std::uint8_t)));
+    out = Payload(Bytes(data, data + length));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(svss)")))
+    return std::string("malformed bridge message");
+  const char *name = nullptr, *origin = nullptr, *url = nullptr;
+  GVariant* inner = nullptr;
+  g_variant_get(parameters, "(&sv&s&s)", &name, &inner, &origin, &url);
+  auto payload = payload_of(inner);
+  g_variant_unref(inner);
+  if (!payload)
+    return "invalid args for command " + std::string(name) + ": the arguments are not valid JSON";
+  const bool local = origin == local_origin;
+  return DecodedInvoke{name, std::move(*payload),
+                       Origin{local ? Origin::Kind::local : Origin::Kind::remote, origin}, url};
+}
+
+}  // namespace casement::gtk
