@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick dbus-x11 bubblewrap
+  xvfb xauth xdotool x11-utils imagemagick dbus-x11 bubblewrap xdg-dbus-proxy libxtst-dev
   python3 chromium
 )
 missing=()

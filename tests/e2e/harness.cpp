@@ -2,7 +2,9 @@
 
 #include "lib.hpp"
 
+#include <gdk/gdkx.h>
 #include <libsoup/soup.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 
@@ -60,6 +62,22 @@ ScriptResult run_script(WebKitWebView* webview, const std::string& body) {
   return wait.result;
 }
 
+bool click(WebKitWebView* webview) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(webview));
+  if (!window || !GDK_IS_X11_WINDOW(window)) return false;
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  x += gtk_widget_get_allocated_width(GTK_WIDGET(webview)) / 2;
+  y += gtk_widget_get_allocated_height(GTK_WIDGET(webview)) / 2;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const bool sent = XTestFakeMotionEvent(display, -1, x, y, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  return sent;
+}
+
 bool load(WebKitWebView* webview, const std::string& url) {
   // A load still running from before (the window's first one) reports finished when this one
   // cancels it: count a finish only after this load has committed.
@@ -99,11 +117,14 @@ std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler,
 }
 
 struct LoopbackServer::Impl {
-  SoupServer* server = soup_server_new(nullptr, nullptr);
+  SoupServer* server;
+  explicit Impl(GTlsCertificate* certificate)
+      : server(soup_server_new("tls-certificate", certificate, nullptr)) {}
   ~Impl() { g_object_unref(server); }
 };
 
-LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+LoopbackServer::LoopbackServer(GTlsCertificate* certificate)
+    : impl_(std::make_unique<Impl>(certificate)), tls_(certificate != nullptr) {
   soup_server_add_handler(
       impl_->server, nullptr,
       [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
@@ -120,7 +141,10 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
       },
       this, nullptr);
   GError* error = nullptr;
-  soup_server_listen_local(impl_->server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
+  soup_server_listen_local(impl_->server, 0,
+                           SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY |
+                                                   (tls_ ? SOUP_SERVER_LISTEN_HTTPS : 0)),
+                           &error);
   if (error) {
     g_printerr("loopback server: %s\n", error->message);
     g_error_free(error);
@@ -138,7 +162,7 @@ void LoopbackServer::page(const std::string& path, std::string body) {
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 }  // namespace e2e

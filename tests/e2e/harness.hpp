@@ -31,6 +31,10 @@ struct ScriptResult {
 };
 ScriptResult run_script(WebKitWebView* webview, const std::string& body);
 
+// Clicks the middle of the view with the primary button through the X server's test input, as
+// the user would: the page gets a trusted click that counts as user activation.
+bool click(WebKitWebView* webview);
+
 // Loads a URL and waits until the document is complete (its scripts have run).
 bool load(WebKitWebView* webview, const std::string& url);
 
@@ -39,10 +43,10 @@ bool load(WebKitWebView* webview, const std::string& url);
 std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler = {},
                                               casement::Builder builder = {});
 
-// A plain HTTP server on 127.0.0.1 that stands in for a remote site.
+// A server on 127.0.0.1 that stands in for a remote site: plain HTTP, or HTTPS with `certificate`.
 class LoopbackServer {
 public:
-  LoopbackServer();
+  explicit LoopbackServer(GTlsCertificate* certificate = nullptr);
   ~LoopbackServer();
   // Serves `body` as text/html at `path`.
   void page(const std::string& path, std::string body);
@@ -55,6 +59,7 @@ private:
   std::map<std::string, std::string> pages_;
   std::vector<std::string> requests_;
   unsigned port_ = 0;
+  bool tls_ = false;
 };
 
 }  // namespace e2e

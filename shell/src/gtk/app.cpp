@@ -1,8 +1,10 @@
 #include "app.hpp"
 
 #include "bridge_end.hpp"
+#include "certificate_errors.hpp"
 #include "core_plugins.hpp"
 #include "extension_location.hpp"
+#include "sandbox.hpp"
 #include "scheme.hpp"
 #include "window.hpp"
 
@@ -51,6 +53,8 @@ WebKitWebContext* App::web_context(bool ephemeral) {
   if (slot) return slot.get();
   slot.reset(ephemeral ? webkit_web_context_new_ephemeral() : webkit_web_context_new());
   WebKitWebContext* web_context = slot.get();
+  if (sandboxed_) sandbox_web_processes(web_context, extension_directory_);
+  fail_certificate_errors(web_context);
   webkit_web_context_set_web_extensions_directory(web_context, extension_directory_.c_str());
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
@@ -96,6 +100,12 @@ std::variant<std::unique_ptr<App>, RunError> App::start(Builder builder, AppCont
     return RunError{"the web-process extension (casement-extension/libcasement-extension.so) "
                     "was not found beside the executable"};
   std::unique_ptr<App> app(new App(std::move(context), std::move(builder)));
+  // Pages from the network are untrusted: keep their processes in the engine's sandbox wherever
+  // the system can make one, and say so plainly where it cannot.
+  if (auto reason = sandbox_unavailable(engine_bwrap))
+    g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
+  else
+    app->sandboxed_ = true;
   if (auto error = app->setup(*extension_directory)) return *error;
   return app;
 }

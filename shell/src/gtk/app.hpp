@@ -51,6 +51,7 @@ private:
   std::unique_ptr<Dispatcher> dispatcher_;
   std::vector<std::string> page_scripts_;
   std::string extension_directory_;
+  bool sandboxed_ = false;
   GObjectPtr<WebKitWebContext> shared_context_;
   GObjectPtr<WebKitWebContext> ephemeral_context_;
   std::vector<NativeWindow> windows_;

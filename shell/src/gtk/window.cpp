@@ -1,5 +1,8 @@
 #include "window.hpp"
 
+#include "certificate_errors.hpp"
+#include "page_permissions.hpp"
+
 #include <cmath>
 
 namespace casement::gtk {
@@ -66,6 +69,8 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
   auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                                "settings", settings, nullptr));
   g_object_unref(settings);
+  answer_permissions(webview);
+  log_certificate_errors(webview);
   if (entry.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview, &clear);

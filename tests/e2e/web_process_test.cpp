@@ -1,0 +1,364 @@
+// Pages as untrusted content on the real engine: their process runs in the engine's sandbox with
+// the bridge still answering, the powerful features they ask for are refused, and a site whose
+// certificate fails verification is never shown nor able to call the shell.
+#include "harness.hpp"
+
+#include "lib.hpp"
+
+#include <sandbox.hpp>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::run_script;
+namespace fs = std::filesystem;
+
+const char* greet_script = "return await window.__CASEMENT__.invoke('greet', {name: 'Ada'});";
+const char* greeting = R"("Hello, Ada! You've been greeted from C++!")";
+
+class WebProcess : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+  }
+};
+
+// ---- the sandbox ----------------------------------------------------------------------------
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The web processes started on behalf of this process (through bubblewrap's own processes).
+std::set<int> web_processes() {
+  std::map<int, int> parent;
+  std::set<int> web;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int pid = std::stoi(name);
+    // "pid (comm) state ppid ...": the name may hold spaces, so read after its last parenthesis.
+    const std::string stat = read_text(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    int ppid = 0;
+    rest >> state >> ppid;
+    parent[pid] = ppid;
+    if (read_text(entry.path() / "comm") == "WebKitWebProces\n") web.insert(pid);
+  }
+  std::set<int> ours;
+  for (int pid : web)
+    for (int up = pid; up > 1 && parent.count(up); up = parent[up])
+      if (parent[up] == getpid()) ours.insert(pid);
+  return ours;
+}
+
+std::string namespace_of(int pid, const char* kind) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/ns/" + kind, error).string();
+}
+
+// Whether `path` exists in the file system process `pid` sees.
+bool sees(int pid, const fs::path& path) {
+  std::error_code error;
+  return fs::exists("/proc/" + std::to_string(pid) + "/root" + path.string(), error);
+}
+
+TEST_F(WebProcess, RunsSandboxedAndTheBridgeStillAnswers) {
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><p>remote</p>");
+  const auto before = web_processes();
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  const fs::path test_binary = fs::read_symlink("/proc/self/exe");
+  const fs::path extension = test_binary.parent_path() / "casement-extension/libcasement-extension.so";
+
+  for (const std::string& url : {std::string("casement://localhost/"), site.url("/")}) {
+    SCOPED_TRACE(url);
+    ASSERT_TRUE(e2e::load(webview, url));
+    auto result = run_script(webview, greet_script);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.json, greeting);
+
+    int checked = 0;
+    for (int pid : web_processes()) {
+      if (before.count(pid)) continue;  // left over from an earlier test
+      if (namespace_of(pid, "mnt").empty()) continue;  // already gone
+      SCOPED_TRACE("web process " + std::to_string(pid));
+      for (const char* kind : {"mnt", "pid", "net"})
+        EXPECT_NE(namespace_of(pid, kind), namespace_of(getpid(), kind)) << kind;
+      EXPECT_TRUE(sees(pid, extension));
+      EXPECT_FALSE(sees(pid, test_binary));
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no web process of this test was found";
+  }
+}
+
+// Stand-ins for bubblewrap: one that fails as it does where namespaces are not allowed, and one
+// that cannot be run at all.
+struct FakeBwraps {
+  fs::path directory = fs::temp_directory_path() / ("casement-bwrap-" + std::to_string(getpid()));
+  FakeBwraps() {
+    fs::create_directories(directory);
+    write("refuses", "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n", 0755);
+    write("not-executable", "", 0644);
+  }
+  ~FakeBwraps() { fs::remove_all(directory); }
+  void write(const char* name, const char* text, unsigned mode) {
+    std::ofstream(directory / name) << text;
+    fs::permissions(directory / name, fs::perms(mode));
+  }
+  std::string path(const char* name) const { return (directory / name).string(); }
+};
+
+TEST(SandboxProbe, TellsWhyBubblewrapCannotSandbox) {
+  FakeBwraps fakes;
+  const struct {
+    std::string bwrap;
+    std::optional<std::string> reason;  // a part of the reason, or none where the sandbox works
+  } cases[] = {
+      {casement::gtk::engine_bwrap, std::nullopt},
+      {fakes.path("missing"), "is not installed"},
+      {fakes.path("refuses"), "cannot make a sandbox here: bwrap: No permissions to create new namespace"},
+      {"/bin/false", "cannot make a sandbox here"},
+      {fakes.path("not-executable"), "cannot run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bwrap);
+    const auto reason = casement::gtk::sandbox_unavailable(c.bwrap);
+    ASSERT_EQ(reason.has_value(), c.reason.has_value()) << reason.value_or("");
+    if (reason) {
+      EXPECT_NE(reason->find(*c.reason), std::string::npos) << *reason;
+    }
+  }
+}
+
+// ---- permissions ----------------------------------------------------------------------------
+
+// The permission requests raised on any web view while it lives, by type.
+class SeenRequests {
+public:
+  SeenRequests()
+      : signal_(g_signal_lookup("permission-request", WEBKIT_TYPE_WEB_VIEW)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &SeenRequests::record, this, nullptr)) {}
+  ~SeenRequests() { g_signal_remove_emission_hook(signal_, hook_); }
+  const std::set<std::string>& types() const { return types_; }
+
+private:
+  static gboolean record(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto& self = *static_cast<SeenRequests*>(data);
+    self.types_.insert(G_OBJECT_TYPE_NAME(g_value_get_object(&values[1])));
+    return TRUE;
+  }
+  guint signal_;
+  gulong hook_;
+  std::set<std::string> types_;
+};
+
+// Runs `ask` (an expression yielding a promise) on the user's next click; `window.asked` settles
+// with its outcome.
+std::string on_click(const std::string& ask) {
+  return "window.asked = new Promise((resolve) => document.addEventListener('click', () => {"
+         "  (" + ask + ").then(resolve, (error) => resolve('threw ' + error.name)); }, { once: true }));"
+         "return true;";
+}
+
+// Each feature as a page asks for it on a click, what the page then sees, and the request the
+// engine raises on the way. Pointer lock is what the engine grants when nobody answers; the query
+// comes last, after the page has been refused, when an unanswered one still says "prompt".
+const struct {
+  const char* feature;
+  const char* ask;
+  const char* outcome;  // as JSON
+  const char* request;  // the request's type, where one is raised
+} asks[] = {
+    {"notifications", "Notification.requestPermission()", R"("denied")",
+     "WebKitNotificationPermissionRequest"},
+    {"geolocation", R"JS(new Promise((done) => navigator.geolocation.getCurrentPosition(
+        () => done("position"), (error) => done(error.code === error.PERMISSION_DENIED
+                                                ? "permission denied" : error.message))))JS",
+     R"("permission denied")", "WebKitGeolocationPermissionRequest"},
+    {"camera and microphone", R"JS(navigator.mediaDevices.getUserMedia({ video: true, audio: true })
+        .then(() => "stream", (error) => error.name))JS",
+     R"("NotAllowedError")", "WebKitUserMediaPermissionRequest"},
+    {"pointer lock", R"JS(new Promise((done) => {
+        document.addEventListener("pointerlockchange",
+            () => done(document.pointerLockElement ? "locked" : "unlocked"), { once: true });
+        document.addEventListener("pointerlockerror", () => done("refused"), { once: true });
+        document.body.requestPointerLock(); }))JS",
+     R"("refused")", "WebKitPointerLockPermissionRequest"},
+    {"permission states", R"JS(Promise.all(["geolocation", "notifications", "camera", "microphone"]
+        .map((name) => navigator.permissions.query({ name }).then((s) => name + " " + s.state))))JS",
+     R"(["geolocation denied","notifications denied","camera denied","microphone denied"])",
+     nullptr},
+};
+
+TEST_F(WebProcess, PagesAreRefusedEveryPowerfulFeature) {
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><body style='height: 100vh'><p>remote</p>");
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  // Stand-in camera and microphone, so that asking for them reaches a decision.
+  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(webview), TRUE);
+  for (const std::string& url : {std::string("casement://localhost/"), site.url("/")}) {
+    SCOPED_TRACE(url);
+    ASSERT_TRUE(e2e::load(webview, url));
+    for (const auto& a : asks) {
+      SCOPED_TRACE(a.feature);
+      SeenRequests seen;
+      ASSERT_TRUE(run_script(webview, on_click(a.ask)).ok);
+      ASSERT_TRUE(e2e::click(webview));
+      auto result = run_script(webview, "return await window.asked;");
+      ASSERT_TRUE(result.ok) << result.error;
+      EXPECT_EQ(result.json, a.outcome);
+      if (a.request) {
+        EXPECT_TRUE(seen.types().count(a.request)) << "no " << a.request;
+      }
+    }
+  }
+}
+
+// ---- certificates ---------------------------------------------------------------------------
+
+// A fresh self-signed certificate for 127.0.0.1, with its key, as a GLib certificate.
+GTlsCertificate* self_signed_certificate() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 60 * 60);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+  // It names the address it is served from: the one fault left is that nobody trusted signed it.
+  X509_EXTENSION* alt = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
+  X509_add_ext(cert, alt, -1);
+  X509_EXTENSION_free(alt);
+  X509_sign(cert, key, EVP_sha256());
+  BIO* pem = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(pem, cert);
+  PEM_write_bio_PrivateKey(pem, key, nullptr, nullptr, 0, nullptr, nullptr);
+  char* text = nullptr;
+  const long size = BIO_get_mem_data(pem, &text);
+  GError* error = nullptr;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_pem(text, size, &error);
+  if (error) {
+    ADD_FAILURE() << error->message;
+    g_error_free(error);
+  }
+  BIO_free(pem);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  return certificate;
+}
+
+// The warnings logged (without a domain, as the shell logs) while it lives.
+class LoggedWarnings {
+public:
+  LoggedWarnings()
+      : handler_(g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, &LoggedWarnings::record, this)) {}
+  ~LoggedWarnings() { g_log_remove_handler(nullptr, handler_); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+  static void record(const char*, GLogLevelFlags, const char* message, gpointer data) {
+    static_cast<LoggedWarnings*>(data)->lines_.emplace_back(message);
+  }
+  guint handler_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
+  GTlsCertificate* certificate = self_signed_certificate();
+  ASSERT_TRUE(certificate);
+  e2e::LoopbackServer site(certificate);
+  g_object_unref(certificate);
+  site.page("/", "<!doctype html><p id=marker>untrusted</p>"
+                 "<script>window.__CASEMENT__.invoke('greet', {name: 'untrusted'});</script>");
+  int calls = 0;
+  auto app = e2e::start_app([&](casement::CommandRequest request) {
+    ++calls;
+    return vintrel::command_table(std::move(request));
+  });
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+
+  struct Failure {
+    std::string uri;
+    GTlsCertificateFlags errors{};
+    bool finished = false;
+  } failure;
+  const gulong on_tls = g_signal_connect(
+      webview, "load-failed-with-tls-errors",
+      G_CALLBACK(+[](WebKitWebView*, const char* uri, GTlsCertificate*, GTlsCertificateFlags errors,
+                     Failure* failure) {
+        failure->uri = uri;
+        failure->errors = errors;
+        return FALSE;
+      }),
+      &failure);
+  // The engine's error page loads after the failure: wait for it to finish.
+  const gulong on_load = g_signal_connect(
+      webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, Failure* failure) {
+        if (event == WEBKIT_LOAD_FINISHED && !failure->uri.empty()) failure->finished = true;
+      }),
+      &failure);
+  LoggedWarnings warnings;
+  webkit_web_view_load_uri(webview, site.url("/").c_str());
+  const bool failed = e2e::run_until([&] { return failure.finished; });
+  g_signal_handler_disconnect(webview, on_tls);
+  g_signal_handler_disconnect(webview, on_load);
+  ASSERT_TRUE(failed) << "the load did not fail on the certificate";
+  EXPECT_EQ(failure.uri, site.url("/"));
+  EXPECT_TRUE(failure.errors & G_TLS_CERTIFICATE_UNKNOWN_CA) << failure.errors;
+  EXPECT_TRUE(std::any_of(warnings.lines().begin(), warnings.lines().end(), [&](const std::string& line) {
+    return line.find(site.url("/") + " was not loaded") != std::string::npos;
+  })) << "the failure was not logged";
+
+  // Nothing of the site shows, and a request from a trusted page to it fails the same way.
+  auto shown = run_script(webview, "return document.getElementById('marker');");
+  ASSERT_TRUE(shown.ok) << shown.error;
+  EXPECT_EQ(shown.json, "null");
+  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  auto fetched = run_script(webview, "return await fetch('" + site.url("/") +
+                                         "').then(() => 'fetched', (error) => error.name);");
+  ASSERT_TRUE(fetched.ok) << fetched.error;
+  EXPECT_EQ(fetched.json, R"("TypeError")");
+
+  // The handshake failed before any request: the site was never asked for its page.
+  EXPECT_TRUE(site.requests().empty()) << site.requests().front();
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
