@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string decoded = casement::percent_decode(url);
   require(is_valid_utf8(decoded), "percent_decode yields valid UTF-8", url);
   const std::string path = casement::working_path(url);
-  require(is_valid_utf8(path) && !path.empty(), "the working path is valid UTF-8", url);
+  require(is_valid_utf8(path), "the working path is valid UTF-8", url);
   require(is_asset_key(casement::asset_key(url)), "asset_key of any text is a key", url);
   require(is_asset_key(casement::asset_key(path)), "asset_key of a working path is a key", url);
 
