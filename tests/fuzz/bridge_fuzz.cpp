@@ -2,8 +2,8 @@
 // then decided by the real generated policy and answered by the application's command table, the
 // opener over a fake launcher, and stand-ins for the shell's other command groups.
 //
-// Input: one control byte (bit 0: the calling window; bits 1-2: how the launcher finishes), then
-// the message's serialised "(svss)" form.
+// Input: one control byte (bit 0: the calling window; bits 1-2: how the launcher finishes; bit 3:
+// the policy with remote grants), then the message's serialised "(svss)" form.
 #include "command_table.hpp"
 #include "fuzz_check.hpp"
 #include "generated_context.hpp"
@@ -12,6 +12,8 @@
 #include <casement/asset_server.hpp>
 #include <casement/dispatcher.hpp>
 #include <casement/opener.hpp>
+
+#include <casement/glob.hpp>
 
 #include <memory>
 
@@ -66,24 +68,61 @@ private:
   std::shared_ptr<Reached> reached_;
 };
 
+// The application's policy grants remote pages nothing, so a variant with one remote grant (and a
+// denial inside it) takes page URLs from the message through the policy's URL patterns.
+constexpr std::string_view remote_command = "plugin:window|title";
+constexpr std::string_view granted_sites = "https://*.example.org/[a-z]*";
+constexpr std::string_view denied_site = "https://deny.example.org/*";
+
+casement::AppContext with_remote_grant(casement::AppContext context) {
+  auto entry = [](std::string_view url) {
+    casement::GrantEntry e;
+    e.remote_url = casement::compile_glob(url);
+    e.windows.push_back(casement::compile_glob("main"));
+    return e;
+  };
+  context.policy.grants[std::string(remote_command)].push_back(entry(granted_sites));
+  context.policy.denials[std::string(remote_command)].push_back(entry(denied_site));
+  return context;
+}
+
+// Whether the URL is one the variant's grant covers, worked out without the glob matcher.
+bool granted_site(std::string_view url) {
+  constexpr std::string_view scheme = "https://", domain = ".example.org/";
+  if (!url.starts_with(scheme) || url.starts_with("https://deny.example.org/")) return false;
+  for (auto at = url.find(domain, scheme.size()); at != std::string_view::npos;
+       at = url.find(domain, at + 1)) {
+    const auto next = at + domain.size();
+    if (next < url.size() && url[next] >= 'a' && url[next] <= 'z') return true;
+  }
+  return false;
+}
+
 struct Bridge {
-  casement::AppContext context = vintrel::generate_context();
+  casement::AppContext context;
   std::shared_ptr<Reached> reached = std::make_shared<Reached>();
   std::unique_ptr<casement::Dispatcher> dispatcher;
 
-  Bridge() {
+  explicit Bridge(casement::AppContext built) : context(std::move(built)) {
     std::vector<std::unique_ptr<casement::Plugin>> plugins;
     plugins.push_back(casement::opener::init({true}, std::make_unique<FakeLauncher>(reached)));
-    for (const auto& [group, entry] : context.policy.catalogue)
-      if (group != "opener") plugins.push_back(std::make_unique<GroupStandIn>(group, reached));
+    // The catalogue keys the shell's own groups "core:<group>"; calls name them "plugin:<group>|...".
+    for (const auto& [key, entry] : context.policy.catalogue) {
+      const std::string_view group = std::string_view(key).starts_with("core:")
+                                         ? std::string_view(key).substr(5)
+                                         : std::string_view(key);
+      if (group != "opener")
+        plugins.push_back(std::make_unique<GroupStandIn>(std::string(group), reached));
+    }
     dispatcher = std::make_unique<casement::Dispatcher>(context.policy, vintrel::command_table,
                                                         std::move(plugins));
   }
 };
 
-Bridge& bridge() {
-  static Bridge built;
-  return built;
+Bridge& bridge(bool remote_grants) {
+  static Bridge application(vintrel::generate_context());
+  static Bridge remote(with_remote_grant(vintrel::generate_context()));
+  return remote_grants ? remote : application;
 }
 
 // The page parses every answer as JSON.
@@ -103,7 +142,8 @@ struct Settled {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view input = fuzz::text_of(data, size);
-  Bridge& b = bridge();
+  const bool remote_grants = data[0] & 8;
+  Bridge& b = bridge(remote_grants);
   *b.reached = Reached{};
   b.reached->finish = static_cast<Finish>((data[0] >> 1) & 3);
   const std::string window = data[0] & 1 ? "main" : "settings";
@@ -122,6 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               (call.origin.text == casement::local_origin),
           "only the exact local origin is local", input);
   const bool local_main = call.origin.kind == casement::Origin::Kind::local && window == "main";
+  const bool remote_granted = remote_grants && call.origin.kind == casement::Origin::Kind::remote &&
+                              window == "main" && call.name == remote_command &&
+                              granted_site(call.url);
 
   auto settled = std::make_shared<Settled>();
   b.dispatcher->dispatch(casement::Call{
@@ -140,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   require(settled->count == 1, "every call settles exactly once", input);
   check_answer(settled->answer, input);
-  require(b.reached->plugin_calls == 0 || local_main,
-          "only local pages in main reach a command group", input);
+  require(b.reached->plugin_calls == 0 || local_main || remote_granted,
+          "only local pages in main, or granted remote pages, reach a command group", input);
   return 0;
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct Seed {
   const char* file;
-  unsigned char control;  // bit 0: window main; bits 1-2: how the launcher finishes
+  unsigned char control;  // bit 0: window main; bits 1-2: how the launcher finishes; bit 3: remote grants
   const char* name;
   GVariant* payload;
   const char* origin;
@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       {"reveal", 1, "plugin:opener|reveal_item_in_dir", json(R"({"path":"/tmp"})"), local, ""},
       {"reveal_relative", 1, "plugin:opener|reveal_item_in_dir", json(R"({"path":"a/b"})"), local, ""},
       {"channel_data", 1, "plugin:__casement|fetch_channel_data", json("{}"), site, ""},
+      {"remote_granted", 9, "plugin:window|title", json("{}"), site, "https://community.example.org/forum"},
+      {"remote_denied", 9, "plugin:window|title", json("{}"), site, "https://deny.example.org/a"},
+      {"remote_not_granted", 9, "plugin:window|title", json("{}"), site, "https://community.example.org/Forum"},
       {"local_lookalike", 1, "plugin:window|title", json("{}"), "casement://localhost.evil", ""},
       {"nothing_but_names", 1, "", json("null"), "", ""},
   };
