@@ -7,6 +7,7 @@
 #include "harness.hpp"
 
 #include <glib.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,11 +92,6 @@ struct Heartbeat {
   Heartbeat& operator=(const Heartbeat&) = delete;
 };
 
-long field(const std::string& json, const std::string& name) {
-  const auto at = json.find("\"" + name + "\":");
-  return at == std::string::npos ? -1 : std::atol(json.c_str() + at + name.size() + 3);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,10 +122,11 @@ int main(int argc, char** argv) {
         ++tally.failed_pages;
         continue;
       }
-      const long settled = field(result.json, "settled");
+      const auto counts = nlohmann::json::parse(result.json);
+      const long settled = counts.at("settled");
       tally.settled += settled;
-      tally.wrong += field(result.json, "wrong");
-      tally.missing += field(result.json, "expected") - settled;
+      tally.wrong += counts.at("wrong").get<long>();
+      tally.missing += counts.at("expected").get<long>() - settled;
     }
   };
 

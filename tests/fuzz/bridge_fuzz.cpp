@@ -106,14 +106,9 @@ struct Bridge {
   explicit Bridge(casement::AppContext built) : context(std::move(built)) {
     std::vector<std::unique_ptr<casement::Plugin>> plugins;
     plugins.push_back(casement::opener::init({true}, std::make_unique<FakeLauncher>(reached)));
-    // The catalogue keys the shell's own groups "core:<group>"; calls name them "plugin:<group>|...".
-    for (const auto& [key, entry] : context.policy.catalogue) {
-      const std::string_view group = std::string_view(key).starts_with("core:")
-                                         ? std::string_view(key).substr(5)
-                                         : std::string_view(key);
-      if (group != "opener")
+    for (const auto& [key, entry] : context.policy.catalogue)
+      if (const auto group = casement::group_of(key); group != "opener")
         plugins.push_back(std::make_unique<GroupStandIn>(std::string(group), reached));
-    }
     dispatcher = std::make_unique<casement::Dispatcher>(context.policy, vintrel::command_table,
                                                         std::move(plugins));
   }

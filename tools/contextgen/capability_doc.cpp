@@ -157,11 +157,12 @@ void resolve_one(const fs::path& file, const Capability& capability, casement::P
       append(policy.command_scopes[*scope], permission->scope_allow, permission->scope_deny);
     } else if (scoped) {
       // A scope without commands holds for every call of its group.
-      append(policy.plugin_scopes[group_of(key)], permission->scope_allow, permission->scope_deny);
+      append(policy.plugin_scopes[std::string(casement::group_of(key))], permission->scope_allow,
+             permission->scope_deny);
     }
     auto full_name = [&, &key = key](const std::string& command) {
-      return key == casement::application_entry_key ? command
-                                                    : "plugin:" + group_of(key) + "|" + command;
+      if (key == casement::application_entry_key) return command;
+      return "plugin:" + std::string(casement::group_of(key)) + "|" + command;
     };
     for (const auto& page : pages) {
       const GrantEntry entry{page, windows, webviews, scope};

@@ -156,10 +156,6 @@ void check_members(const casement::Catalogue& catalogue, const std::string& key,
 std::string allow_identifier(std::string_view command) { return "allow-" + with_dashes(command); }
 std::string deny_identifier(std::string_view command) { return "deny-" + with_dashes(command); }
 
-std::string group_of(std::string_view key) {
-  return std::string(key.starts_with("core:") ? key.substr(5) : key);
-}
-
 casement::Catalogue read_catalogue(const fs::path& dir, Inputs& inputs) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw BuildError(dir, "is not a folder of permission documents");

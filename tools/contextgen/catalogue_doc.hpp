@@ -19,7 +19,4 @@ casement::Catalogue read_catalogue(const std::filesystem::path& dir, Inputs& inp
 std::string allow_identifier(std::string_view command);
 std::string deny_identifier(std::string_view command);
 
-// The group in "plugin:<group>|..." for a catalogue key: "core:window" -> "window".
-std::string group_of(std::string_view key);
-
 }  // namespace contextgen

@@ -22,6 +22,11 @@ namespace casement {
 // The catalogue key of the application's own commands, should a policy carry an entry for them.
 inline constexpr std::string_view application_entry_key = "__application__";
 
+// The group in "plugin:<group>|..." for a catalogue key: "core:window" -> "window".
+inline std::string_view group_of(std::string_view key) {
+  return key.starts_with("core:") ? key.substr(5) : key;
+}
+
 // The shell's internal command that hands streamed channel data to a page: never checked.
 inline constexpr std::string_view channel_data_command = "plugin:__casement|fetch_channel_data";
 
