@@ -317,6 +317,7 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
   struct Failure {
     std::string uri;
     GTlsCertificateFlags errors{};
+    bool error_page_committed = false;
     bool finished = false;
   } failure;
   const gulong on_tls = g_signal_connect(
@@ -328,10 +329,13 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
         return FALSE;
       }),
       &failure);
-  // The engine's error page loads after the failure: wait for it to finish.
+  // The engine's error page loads after the failure: wait for it to finish. The failed load
+  // reports finished too, before the error page commits, so count a finish only after that.
   const gulong on_load = g_signal_connect(
       webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, Failure* failure) {
-        if (event == WEBKIT_LOAD_FINISHED && !failure->uri.empty()) failure->finished = true;
+        if (failure->uri.empty()) return;
+        if (event == WEBKIT_LOAD_COMMITTED) failure->error_page_committed = true;
+        if (event == WEBKIT_LOAD_FINISHED && failure->error_page_committed) failure->finished = true;
       }),
       &failure);
   LoggedWarnings warnings;
