@@ -14,4 +14,9 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
   return *this;
 }
 
+Builder& Builder::launcher(std::unique_ptr<opener::Launcher> launcher) {
+  launcher_ = std::move(launcher);
+  return *this;
+}
+
 }  // namespace casement

@@ -11,6 +11,15 @@ namespace {
 using e2e::run_script;
 using nlohmann::json;
 
+// An invoke message as the web-process extension sends it.
+GVariant* invoke_message(const char* name, GVariant* payload, const char* origin, const char* url,
+                         std::initializer_list<const char*> ancestors = {}) {
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
+  for (const char* ancestor : ancestors) g_variant_builder_add(&list, "s", ancestor);
+  return g_variant_new("(svssas)", name, payload, origin, url, &list);
+}
+
 TEST(BridgeInput, MalformedMessagesAreFailures) {
   auto bytes = [](std::initializer_list<guint8> b) {
     return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, std::data(b), b.size(), 1);
@@ -23,14 +32,17 @@ TEST(BridgeInput, MalformedMessagesAreFailures) {
   const Case cases[] = {
       {"nothing", nullptr, "malformed bridge message"},
       {"wrong shape", g_variant_new("(s)", "greet"), "malformed bridge message"},
-      {"wrong member types", g_variant_new("(ssss)", "greet", "{}", "null", ""), "malformed bridge message"},
-      {"payload of another type", g_variant_new("(svss)", "greet", g_variant_new_int32(7), "null", ""),
+      {"wrong member types", g_variant_new("(ssssas)", "greet", "{}", "null", "", nullptr),
+       "malformed bridge message"},
+      {"no ancestors", g_variant_new("(svss)", "greet", g_variant_new_string("{}"), "null", ""),
+       "malformed bridge message"},
+      {"payload of another type", invoke_message("greet", g_variant_new_int32(7), "null", ""),
        "invalid args for command greet: the arguments are not valid JSON"},
-      {"payload not JSON", g_variant_new("(svss)", "greet", g_variant_new_string("{name:"), "null", ""),
+      {"payload not JSON", invoke_message("greet", g_variant_new_string("{name:"), "null", ""),
        "invalid args for command greet: the arguments are not valid JSON"},
-      {"JSON payload", g_variant_new("(svss)", "greet", g_variant_new_string("{\"name\":\"x\"}"),
-                                     "casement://localhost", "casement://localhost/"), ""},
-      {"bytes payload", g_variant_new("(svss)", "greet", bytes({1, 2}), "http://127.0.0.1:1", ""), ""},
+      {"JSON payload", invoke_message("greet", g_variant_new_string("{\"name\":\"x\"}"),
+                                      "casement://localhost", "casement://localhost/"), ""},
+      {"bytes payload", invoke_message("greet", bytes({1, 2}), "http://127.0.0.1:1", ""), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,18 +54,35 @@ TEST(BridgeInput, MalformedMessagesAreFailures) {
   }
 }
 
-TEST(BridgeInput, OriginsAreLocalOnlyWhenExactlyTheLocalOrigin) {
-  for (const auto& [origin, local] : std::initializer_list<std::pair<const char*, bool>>{
-           {"casement://localhost", true}, {"casement://localhost.evil", false},
-           {"casement://localhost:1", false}, {"null", false}, {"", false},
-           {"https://casement://localhost", false}}) {
+TEST(BridgeInput, OriginsAreLocalOnlyWhenExactlyTheLocalOriginAndFramedOnlyByIt) {
+  const char* local = "casement://localhost";
+  struct Case {
+    const char* origin;
+    std::initializer_list<const char*> ancestors;
+    bool local;
+  };
+  const Case cases[] = {
+      {local, {}, true},
+      {local, {local, local}, true},
+      {"casement://localhost.evil", {}, false},
+      {"casement://localhost:1", {}, false},
+      {"null", {}, false},
+      {"", {}, false},
+      {"https://casement://localhost", {}, false},
+      {local, {"https://site.example"}, false},
+      {local, {local, "https://site.example"}, false},
+      {local, {"null"}, false},
+      {local, {""}, false},
+  };
+  for (const auto& c : cases) {
     GVariant* parameters = g_variant_ref_sink(
-        g_variant_new("(svss)", "greet", g_variant_new_string("{}"), origin, ""));
+        invoke_message("greet", g_variant_new_string("{}"), c.origin, "", c.ancestors));
     auto decoded = casement::gtk::decode_invoke(parameters);
     g_variant_unref(parameters);
     const auto& call = std::get<casement::gtk::DecodedInvoke>(decoded);
-    EXPECT_EQ(call.origin.kind == casement::Origin::Kind::local, local) << origin;
-    EXPECT_EQ(call.origin.text, origin);
+    EXPECT_EQ(call.origin.kind == casement::Origin::Kind::local, c.local)
+        << c.origin << " in " << c.ancestors.size() << " frames";
+    EXPECT_EQ(call.origin.text, c.origin);
   }
 }
 

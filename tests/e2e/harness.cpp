@@ -62,20 +62,37 @@ ScriptResult run_script(WebKitWebView* webview, const std::string& body) {
   return wait.result;
 }
 
-bool click(WebKitWebView* webview) {
+bool click(WebKitWebView* webview) { return click_at(webview, 0.5, 0.5); }
+
+bool click_at(WebKitWebView* webview, double fx, double fy) {
   GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(webview));
   if (!window || !GDK_IS_X11_WINDOW(window)) return false;
   int x = 0;
   int y = 0;
   gdk_window_get_origin(window, &x, &y);
-  x += gtk_widget_get_allocated_width(GTK_WIDGET(webview)) / 2;
-  y += gtk_widget_get_allocated_height(GTK_WIDGET(webview)) / 2;
+  x += static_cast<int>(gtk_widget_get_allocated_width(GTK_WIDGET(webview)) * fx);
+  y += static_cast<int>(gtk_widget_get_allocated_height(GTK_WIDGET(webview)) * fy);
   Display* display = GDK_WINDOW_XDISPLAY(window);
   const bool sent = XTestFakeMotionEvent(display, -1, x, y, CurrentTime) &&
                     XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
                     XTestFakeButtonEvent(display, 1, False, CurrentTime);
   XFlush(display);
   return sent;
+}
+
+void RecordingLauncher::open_url(std::string_view url, Done done) {
+  opened_->emplace_back(url);
+  done(std::nullopt);
+}
+
+void RecordingLauncher::open_path(std::string_view path, Done done) {
+  opened_->push_back("path:" + std::string(path));
+  done(std::nullopt);
+}
+
+void RecordingLauncher::reveal_item_in_dir(std::string_view path, Done done) {
+  opened_->push_back("reveal:" + std::string(path));
+  done(std::nullopt);
 }
 
 bool load(WebKitWebView* webview, const std::string& url) {
@@ -106,6 +123,9 @@ bool load(WebKitWebView* webview, const std::string& url) {
 std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler,
                                               casement::Builder builder) {
   builder.invoke_handler(handler ? std::move(handler) : casement::CommandHandler(vintrel::command_table));
+  // Tests never open the desktop's browser: what a page hands over is recorded unless a test looks.
+  if (!builder.launcher())
+    builder.launcher(std::make_unique<RecordingLauncher>(std::make_shared<std::vector<std::string>>()));
   auto started = casement::gtk::App::start(std::move(builder), vintrel_e2e::generate_context());
   if (auto* error = std::get_if<casement::RunError>(&started)) {
     g_printerr("start failed: %s\n", error->message.c_str());

@@ -5,6 +5,7 @@
 #include <app.hpp>
 
 #include <casement/builder.hpp>
+#include <casement/opener.hpp>
 
 #include <chrono>
 #include <functional>
@@ -34,6 +35,21 @@ ScriptResult run_script(WebKitWebView* webview, const std::string& body);
 // Clicks the middle of the view with the primary button through the X server's test input, as
 // the user would: the page gets a trusted click that counts as user activation.
 bool click(WebKitWebView* webview);
+// The same at a point given as fractions of the view's width and height.
+bool click_at(WebKitWebView* webview, double x, double y);
+
+// Records what would have been opened instead of opening it.
+class RecordingLauncher final : public casement::opener::Launcher {
+public:
+  explicit RecordingLauncher(std::shared_ptr<std::vector<std::string>> opened)
+      : opened_(std::move(opened)) {}
+  void open_url(std::string_view url, Done done) override;
+  void open_path(std::string_view path, Done done) override;
+  void reveal_item_in_dir(std::string_view path, Done done) override;
+
+private:
+  std::shared_ptr<std::vector<std::string>> opened_;
+};
 
 // Loads a URL and waits until the document is complete (its scripts have run).
 bool load(WebKitWebView* webview, const std::string& url);

@@ -11,26 +11,7 @@ namespace {
 using e2e::run_script;
 using nlohmann::json;
 
-// Records what would have been opened instead of opening it.
-class RecordingLauncher final : public casement::opener::Launcher {
-public:
-  explicit RecordingLauncher(std::shared_ptr<std::vector<std::string>> opened) : opened_(std::move(opened)) {}
-  void open_url(std::string_view url, Done done) override {
-    opened_->emplace_back(url);
-    done(std::nullopt);
-  }
-  void open_path(std::string_view path, Done done) override {
-    opened_->push_back("path:" + std::string(path));
-    done(std::nullopt);
-  }
-  void reveal_item_in_dir(std::string_view path, Done done) override {
-    opened_->push_back("reveal:" + std::string(path));
-    done(std::nullopt);
-  }
-
-private:
-  std::shared_ptr<std::vector<std::string>> opened_;
-};
+using e2e::RecordingLauncher;
 
 class Opener : public ::testing::Test {
 protected:
@@ -110,20 +91,14 @@ TEST_F(Opener, RemotePageAndCrossOriginFrameAreRefused) {
   EXPECT_TRUE(opened_->empty());
 }
 
-TEST_F(Opener, LinksToOtherOriginsGoToTheLauncherFromLocalPagesOnly) {
+TEST_F(Opener, LinksToOtherOriginsGoToTheLauncherFromLocalPages) {
   ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
   click_link("https://example.org/blank", "_blank");
   click_link("https://example.org/ctrl", "", true);
   click_link("casement://localhost/index.html", "_blank");  // same origin: left alone
   ASSERT_TRUE(e2e::run_until([&] { return opened_->size() >= 2; }));
   EXPECT_EQ(*opened_, (std::vector<std::string>{"https://example.org/blank", "https://example.org/ctrl"}));
-
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
-  ASSERT_TRUE(e2e::load(webview_, site.url("/")));
-  opened_->clear();
-  click_link("https://example.org/from-remote", "_blank");
-  EXPECT_TRUE(opened_->empty()) << "the remote site's link must reach nothing";
+  // The remote site's links do not reach the opener at all: see navigation_test.cpp.
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // opener over a fake launcher, and stand-ins for the shell's other command groups.
 //
 // Input: one control byte (bit 0: the calling window; bits 1-2: how the launcher finishes; bit 3:
-// the policy with remote grants), then the message's serialised "(svss)" form.
+// the policy with remote grants), then the message's serialised "(svssas)" form.
 #include "command_table.hpp"
 #include "fuzz_check.hpp"
 #include "generated_context.hpp"
@@ -15,6 +15,7 @@
 
 #include <casement/glob.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string window = data[0] & 1 ? "main" : "settings";
 
   GVariant* message = g_variant_ref_sink(g_variant_new_from_data(
-      G_VARIANT_TYPE("(svss)"), data + 1, size - 1, FALSE, nullptr, nullptr));
+      G_VARIANT_TYPE("(svssas)"), data + 1, size - 1, FALSE, nullptr, nullptr));
   auto decoded = casement::gtk::decode_invoke(message);
   g_variant_unref(message);
 
@@ -153,9 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   auto& call = std::get<casement::gtk::DecodedInvoke>(decoded);
+  const bool framed_by_others =
+      std::any_of(call.ancestors.begin(), call.ancestors.end(),
+                  [](const std::string& ancestor) { return ancestor != casement::local_origin; });
   require((call.origin.kind == casement::Origin::Kind::local) ==
-              (call.origin.text == casement::local_origin),
-          "only the exact local origin is local", input);
+              (call.origin.text == casement::local_origin && !framed_by_others),
+          "only the exact local origin, framed by nothing else, is local", input);
   const bool local_main = call.origin.kind == casement::Origin::Kind::local && window == "main";
   const bool remote_granted = remote_grants && call.origin.kind == casement::Origin::Kind::remote &&
                               window == "main" && call.name == remote_command &&

@@ -16,6 +16,7 @@ struct Seed {
   GVariant* payload;
   const char* origin;
   const char* url;
+  const char* framed_by = nullptr;  // the origin of the frame around the document, if any
 };
 
 GVariant* json(const char* text) { return g_variant_new_string(text); }
@@ -66,11 +67,16 @@ int main(int argc, char** argv) {
       {"remote_denied", 9, "plugin:window|title", json("{}"), site, "https://deny.example.org/a"},
       {"remote_not_granted", 9, "plugin:window|title", json("{}"), site, "https://community.example.org/Forum"},
       {"local_lookalike", 1, "plugin:window|title", json("{}"), "casement://localhost.evil", ""},
+      {"local_framed_by_site", 1, "plugin:window|title", json("{}"), local, "casement://localhost/", site},
+      {"local_framed_by_local", 1, "plugin:window|title", json("{}"), local, "casement://localhost/", local},
       {"nothing_but_names", 1, "", json("null"), "", ""},
   };
   for (const auto& s : seeds) {
-    GVariant* message =
-        g_variant_ref_sink(g_variant_new("(svss)", s.name, s.payload, s.origin, s.url));
+    GVariantBuilder ancestors;
+    g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
+    if (s.framed_by) g_variant_builder_add(&ancestors, "s", s.framed_by);
+    GVariant* message = g_variant_ref_sink(
+        g_variant_new("(svssas)", s.name, s.payload, s.origin, s.url, &ancestors));
     std::ofstream out(std::string(argv[1]) + "/" + s.file, std::ios::binary);
     out.put(static_cast<char>(s.control));
     out.write(static_cast<const char*>(g_variant_get_data(message)),

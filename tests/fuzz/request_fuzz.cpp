@@ -68,14 +68,17 @@ void check_serving(const Served& from, std::string_view url) {
   casement::SecurityConfig security;
   security.csp = "default-src 'self'; script-src 'self'";
   const auto response = casement::serve_asset(from.bundle, security, url);
-  const bool has_csp = std::any_of(response.headers.begin(), response.headers.end(),
-                                   [](const auto& h) { return h.first == "Content-Security-Policy"; });
+  std::vector<std::string_view> policies;
+  for (const auto& [name, value] : response.headers)
+    if (name == "Content-Security-Policy") policies.push_back(value);
+  require(policies.size() == 1 && policies[0].ends_with("frame-ancestors 'self'"),
+          "every answer carries one policy that keeps other sites from framing it", url);
   if (response.status == 200) {
     require(std::find(from.files.begin(), from.files.end(), response.body) != from.files.end(),
             "a served body is one of the bundle's files", url);
-    // Both bundles name every page "*.html", so here each HTML answer carries the header.
-    require(has_csp == (response.content_type == "text/html"),
-            "exactly the HTML answers carry the policy header", url);
+    // Both bundles name every page "*.html", so here each HTML answer carries the configured policy.
+    require(policies[0].starts_with("default-src") == (response.content_type == "text/html"),
+            "exactly the HTML answers carry the configured policy", url);
   } else {
     require(response.status == 500, "an answer is 200 or 500", url);
     require(!from.index, "a bundle with index.html answers every URL", url);

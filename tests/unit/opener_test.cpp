@@ -239,9 +239,11 @@ TEST_F(Opener, LeavesUnknownCommandsToTheShell) {
   EXPECT_TRUE(record->launched.empty());
 }
 
-TEST(OpenerScripts, InterceptsLinksOnlyWhenAsked) {
+TEST(OpenerScripts, InterceptsLinksOnlyWhenAskedAndOnlyWherePagesMayOpenUrls) {
   EXPECT_TRUE(casement::opener::init({false}, nullptr)->page_scripts().empty());
-  EXPECT_EQ(casement::opener::init({true}, nullptr)->page_scripts().size(), 1u);
+  const auto scripts = casement::opener::init({true}, nullptr)->page_scripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0].for_callers_of, "plugin:opener|open_url");
 }
 
 }  // namespace

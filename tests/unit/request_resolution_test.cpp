@@ -46,7 +46,10 @@ void check(const casement::AssetBundle& from, const std::filesystem::path& dir, 
   const AssetResponse response = serve_asset(from, no_policy, e.url);
   EXPECT_EQ(header_values(response, "Access-Control-Allow-Origin"),
             std::vector<std::string>{"casement://localhost"});
-  EXPECT_TRUE(header_values(response, "Content-Security-Policy").empty());
+  // Whatever the answer, no other site may frame it.
+  EXPECT_EQ(header_values(response, "Content-Security-Policy"),
+            std::vector<std::string>{"frame-ancestors 'self'"});
+  EXPECT_EQ(header_values(response, "X-Frame-Options"), std::vector<std::string>{"SAMEORIGIN"});
   if (e.key.empty()) {
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(response.content_type, "text/plain");
@@ -204,30 +207,32 @@ TEST(RequestResolution, ContentTypesFollowTheExtension) {
 TEST(RequestResolution, ThePolicyHeaderCarriesTheDigestsOfHtmlPagesOnly) {
   const std::string digest(bundle.content_digests("/index.html").at(0).text);
   ASSERT_EQ(digest.size(), 53u);
+  const std::string framing = "frame-ancestors 'self'";
   struct Case {
     const char* what;
     std::optional<std::string> csp;
     bool exempt;
     std::string path;
-    std::optional<std::string> header;
+    std::string header;
   };
   const Case cases[] = {
-      {"no policy", std::nullopt, false, "/index.html", std::nullopt},
+      {"no policy", std::nullopt, false, "/index.html", framing},
       {"script-src gains the digest", "default-src 'self'; script-src 'self'", false,
-       "/index.html", "default-src 'self'; script-src 'self' " + digest},
+       "/index.html", "default-src 'self'; script-src 'self' " + digest + "; " + framing},
       {"made from default-src", "default-src 'self' https:", false, "/",
-       "default-src 'self' https:; script-src 'self' https: " + digest},
-      {"scripts unrestricted stay so", "img-src 'self'", false, "/index.html", "img-src 'self'"},
+       "default-src 'self' https:; script-src 'self' https: " + digest + "; " + framing},
+      {"scripts unrestricted stay so", "img-src 'self'", false, "/index.html", "img-src 'self'; " + framing},
       {"whitespace normalised", " script-src\t'self' ;\n;img-src * ", false, "/index",
-       "script-src 'self' " + digest + "; img-src *"},
+       "script-src 'self' " + digest + "; img-src *; " + framing},
       {"first of two directives", "script-src a; script-src b", false, "/index.html",
-       "script-src a " + digest + "; script-src b"},
-      {"digest not doubled", "script-src " + digest, false, "/index.html", "script-src " + digest},
+       "script-src a " + digest + "; script-src b; " + framing},
+      {"digest not doubled", "script-src " + digest, false, "/index.html", "script-src " + digest + "; " + framing},
       {"exempt", "default-src 'self'; script-src 'self'", true, "/index.html",
-       "default-src 'self'; script-src 'self'"},
-      {"fallback page", "script-src 'self'", false, "/nothing", "script-src 'self' " + digest},
-      {"script file", "script-src 'self'", false, "/main.js", std::nullopt},
-      {"image", "script-src 'self'", false, "/assets/shell.svg", std::nullopt},
+       "default-src 'self'; script-src 'self'; " + framing},
+      {"fallback page", "script-src 'self'", false, "/nothing", "script-src 'self' " + digest + "; " + framing},
+      {"framing the policy names itself", "Frame-Ancestors 'none'", false, "/index.html", "Frame-Ancestors 'none'"},
+      {"script file", "script-src 'self'", false, "/main.js", framing},
+      {"image", "script-src 'self'", false, "/assets/shell.svg", framing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,9 +241,7 @@ TEST(RequestResolution, ThePolicyHeaderCarriesTheDigestsOfHtmlPagesOnly) {
     security.exempt_from_csp_changes = c.exempt;
     const auto response = serve_asset(bundle, security, "casement://localhost" + c.path);
     EXPECT_EQ(response.status, 200);
-    const auto values = header_values(response, "Content-Security-Policy");
-    if (c.header) EXPECT_EQ(values, std::vector<std::string>{*c.header});
-    else EXPECT_TRUE(values.empty());
+    EXPECT_EQ(header_values(response, "Content-Security-Policy"), std::vector<std::string>{c.header});
   }
 }
 
@@ -256,7 +259,8 @@ TEST(RequestResolution, StyleDigestsGoToStyleSrc) {
   const auto response = serve_asset(with_style, security, "casement://localhost/");
   EXPECT_EQ(header_values(response, "Content-Security-Policy"),
             std::vector<std::string>{
-                "default-src 'none'; style-src 'self' 'sha256-c'; script-src 'none' 'sha256-s'"});
+                "default-src 'none'; style-src 'self' 'sha256-c'; script-src 'none' 'sha256-s'; "
+                "frame-ancestors 'self'"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <casement/assets.hpp>
 #include <casement/config.hpp>
+#include <casement/local_origin.hpp>
 
 #include <cstdint>
 #include <string>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace casement {
-
-// The scheme and host under which the shell serves the asset bundle.
-inline constexpr std::string_view local_scheme = "casement";
-inline constexpr std::string_view local_origin = "casement://localhost";
 
 struct AssetResponse {
   int status = 200;

@@ -16,6 +16,14 @@ struct Scope {
   std::vector<nlohmann::json> deny;
 };
 
+// A script a plug-in runs in pages after the global script interface, before their own scripts.
+struct PageScript {
+  std::string source;
+  // When set, the script runs only in documents that the policy lets call this command, so
+  // that it never takes over what the page would otherwise do for a call that is refused.
+  std::string for_callers_of;
+};
+
 // A call of "plugin:<group>|<command>" that the policy let through.
 struct PluginCall {
   std::string command;  // the bare command, after the "|"
@@ -29,8 +37,7 @@ public:
   virtual ~Plugin() = default;
   // The group name in "plugin:<group>|<command>".
   virtual std::string_view name() const = 0;
-  // Scripts run in every page after the global script interface, before the page's own scripts.
-  virtual std::vector<std::string> page_scripts() const { return {}; }
+  virtual std::vector<PageScript> page_scripts() const { return {}; }
   // Answers the call and returns true, or returns false for a command it does not know.
   virtual bool handle(PluginCall call) = 0;
 };

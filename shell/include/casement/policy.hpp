@@ -71,6 +71,8 @@ struct GrantEntry {
 
   // Whether a call from this caller falls under the entry.
   bool fits(const Caller& caller) const;
+  // Whether the entry covers pages in that window or web view, whatever their origin.
+  bool applies_to(std::string_view window, std::string_view webview) const;
 };
 
 using GrantTable = std::map<std::string, std::vector<GrantEntry>, std::less<>>;

@@ -65,16 +65,7 @@ void add_sources(std::vector<Directive>& directives, std::string_view name,
       directive->emplace_back(source);
 }
 
-}  // namespace
-
-std::string policy_with_digests(std::string_view policy, std::span<const ContentDigest> digests) {
-  std::vector<Directive> directives = parse(policy);
-  std::vector<std::string_view> scripts, styles;
-  for (const auto& digest : digests)
-    (digest.kind == DigestKind::script ? scripts : styles).push_back(digest.text);
-  add_sources(directives, "script-src", scripts);
-  add_sources(directives, "style-src", styles);
-
+std::string text_of(const std::vector<Directive>& directives) {
   std::string out;
   for (const auto& directive : directives) {
     if (!out.empty()) out += "; ";
@@ -84,6 +75,24 @@ std::string policy_with_digests(std::string_view policy, std::span<const Content
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string policy_with_digests(std::string_view policy, std::span<const ContentDigest> digests) {
+  std::vector<Directive> directives = parse(policy);
+  std::vector<std::string_view> scripts, styles;
+  for (const auto& digest : digests)
+    (digest.kind == DigestKind::script ? scripts : styles).push_back(digest.text);
+  add_sources(directives, "script-src", scripts);
+  add_sources(directives, "style-src", styles);
+  return text_of(directives);
+}
+
+std::string policy_with_frame_ancestors(std::string_view policy) {
+  std::vector<Directive> directives = parse(policy);
+  if (!find(directives, "frame-ancestors")) directives.push_back({"frame-ancestors", "'self'"});
+  return text_of(directives);
 }
 
 }  // namespace casement

@@ -15,4 +15,8 @@ namespace casement {
 // directives are joined by "; ".
 std::string policy_with_digests(std::string_view policy, std::span<const ContentDigest> digests);
 
+// The policy with "frame-ancestors 'self'" added, unless it names its own frame-ancestors: only
+// pages of the same origin may frame what it is sent with. Formatted as above.
+std::string policy_with_frame_ancestors(std::string_view policy);
+
 }  // namespace casement

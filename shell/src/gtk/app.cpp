@@ -4,11 +4,13 @@
 #include "certificate_errors.hpp"
 #include "core_plugins.hpp"
 #include "extension_location.hpp"
+#include "navigation_policy.hpp"
 #include "sandbox.hpp"
 #include "scheme.hpp"
 #include "window.hpp"
 
 #include <casement/asset_server.hpp>
+#include <casement/caller_rule.hpp>
 #include <casement/scripts.hpp>
 #include <casement/window_address.hpp>
 
@@ -16,13 +18,14 @@
 
 namespace casement::gtk {
 
-App::App(AppContext context, Builder builder) : context_(std::move(context)) {
+App::App(AppContext context, Builder builder)
+    : context_(std::move(context)),
+      launcher_(builder.launcher() ? std::move(builder.launcher()) : opener::platform_launcher()) {
   // The global script interface first, then the record's plug-in scripts, then each plug-in's.
-  if (context_.config.app.global_script_interface)
-    page_scripts_.emplace_back(scripts::bridge);
-  else
-    page_scripts_.emplace_back();  // no global object: the extension installs nothing
-  for (const auto& script : context_.plugin_scripts) page_scripts_.push_back(script);
+  // Without the global object the extension installs nothing.
+  page_scripts_.push_back(
+      {context_.config.app.global_script_interface ? std::string(scripts::bridge) : "", {}});
+  for (const auto& script : context_.plugin_scripts) page_scripts_.push_back({script, {}});
   for (const auto& plugin : builder.plugins())
     for (auto& script : plugin->page_scripts()) page_scripts_.push_back(std::move(script));
   auto plugins = std::move(builder.plugins());
@@ -56,13 +59,43 @@ WebKitWebContext* App::web_context(bool ephemeral) {
   if (sandboxed_) sandbox_web_processes(web_context, extension_directory_);
   fail_certificate_errors(web_context);
   webkit_web_context_set_web_extensions_directory(web_context, extension_directory_.c_str());
-  GVariantBuilder scripts;
-  g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
-  for (const auto& script : page_scripts_) g_variant_builder_add(&scripts, "s", script.c_str());
-  webkit_web_context_set_web_extensions_initialization_user_data(
-      web_context, g_variant_new("(sas)", std::string(local_origin).c_str(), &scripts));
+  // Each web process learns the windows as they are when it starts.
+  g_signal_connect(web_context, "initialize-web-extensions",
+                   G_CALLBACK(+[](WebKitWebContext* web_context, App* app) {
+                     webkit_web_context_set_web_extensions_initialization_user_data(
+                         web_context, app->extension_data());
+                   }),
+                   this);
   register_local_scheme(web_context, context_);
   return web_context;
+}
+
+// What the web-process extension needs: the page scripts with the command that gates each, and for every web view (by page id) who may call each gating command.
+GVariant* App::extension_data() const {
+  GVariantBuilder scripts;
+  g_variant_builder_init(&scripts, G_VARIANT_TYPE("a(ss)"));
+  std::vector<std::string_view> gates;
+  for (const auto& script : page_scripts_) {
+    g_variant_builder_add(&scripts, "(ss)", script.source.c_str(), script.for_callers_of.c_str());
+    if (!script.for_callers_of.empty() && std::find(gates.begin(), gates.end(), script.for_callers_of) == gates.end())
+      gates.push_back(script.for_callers_of);
+  }
+  const auto patterns = [](const std::vector<Glob>& globs) {
+    GVariantBuilder texts;
+    g_variant_builder_init(&texts, G_VARIANT_TYPE("as"));
+    for (const auto& glob : globs) g_variant_builder_add(&texts, "s", glob.pattern().c_str());
+    return g_variant_builder_end(&texts);
+  };
+  GVariantBuilder rules;
+  g_variant_builder_init(&rules, G_VARIANT_TYPE("a(tsbasas)"));
+  for (const auto& window : windows_)
+    for (std::string_view gate : gates) {
+      const auto rule = caller_rule(context_.policy, gate, window.label);
+      g_variant_builder_add(&rules, "(tsb@as@as)", webkit_web_view_get_page_id(window.webview),
+                            std::string(gate).c_str(), rule.local, patterns(rule.remote_allow),
+                            patterns(rule.remote_deny));
+    }
+  return g_variant_new("(a(ss)a(tsbasas))", &scripts, &rules);
 }
 
 void App::forget(GtkWindow* window) {
@@ -84,13 +117,19 @@ std::optional<RunError> App::setup(const std::string& extension_directory) {
       parent = owner->window;
     }
     auto created = create_window(entry, web_context(entry.incognito), context_.default_window_icon,
-                                 parent, resolve_window_address(entry.url, config));
+                                 parent);
     connect_bridge(created.webview, created.label, *dispatcher_);
+    follow_navigation_policy(created.webview, *launcher_);
     g_signal_connect_swapped(created.window, "destroy",
                              G_CALLBACK(+[](App* app, GtkWindow* window) { app->forget(window); }),
                              this);
     windows_.push_back(std::move(created));
   }
+  // Every web view exists before the first load starts a web process, so each process is told
+  // of them all.
+  for (const auto& entry : config.app.windows)
+    if (const NativeWindow* created = entry.create ? window(entry.label) : nullptr)
+      webkit_web_view_load_uri(created->webview, resolve_window_address(entry.url, config).c_str());
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <casement/builder.hpp>
 #include <casement/context.hpp>
 #include <casement/dispatcher.hpp>
+#include <casement/opener.hpp>
 
 #include <webkit2/webkit2.h>
 
@@ -45,11 +46,13 @@ private:
   App(AppContext context, Builder builder);
   std::optional<RunError> setup(const std::string& extension_directory);
   WebKitWebContext* web_context(bool ephemeral);
+  GVariant* extension_data() const;
   void forget(GtkWindow* window);
 
   AppContext context_;
   std::unique_ptr<Dispatcher> dispatcher_;
-  std::vector<std::string> page_scripts_;
+  std::unique_ptr<opener::Launcher> launcher_;
+  std::vector<PageScript> page_scripts_;  // the global script interface first
   std::string extension_directory_;
   bool sandboxed_ = false;
   GObjectPtr<WebKitWebContext> shared_context_;

@@ -4,6 +4,7 @@
 #include <casement/dispatcher.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace casement::gtk {
 namespace {
@@ -27,18 +28,24 @@ std::optional<Payload> payload_of(GVariant* payload) {
 }  // namespace
 
 std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters) {
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(svss)")))
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(svssas)")))
     return std::string("malformed bridge message");
   const char *name = nullptr, *origin = nullptr, *url = nullptr;
   GVariant* inner = nullptr;
-  g_variant_get(parameters, "(&sv&s&s)", &name, &inner, &origin, &url);
+  GVariantIter* ancestor_list = nullptr;
+  g_variant_get(parameters, "(&sv&s&sas)", &name, &inner, &origin, &url, &ancestor_list);
+  std::vector<std::string> ancestors;
+  const char* ancestor = nullptr;
+  while (g_variant_iter_next(ancestor_list, "&s", &ancestor)) ancestors.emplace_back(ancestor);
+  g_variant_iter_free(ancestor_list);
   auto payload = payload_of(inner);
   g_variant_unref(inner);
   if (!payload)
     return "invalid args for command " + std::string(name) + ": the arguments are not valid JSON";
-  const bool local = origin == local_origin;
+  const bool local = is_local_document(origin, ancestors);
   return DecodedInvoke{name, std::move(*payload),
-                       Origin{local ? Origin::Kind::local : Origin::Kind::remote, origin}, url};
+                       Origin{local ? Origin::Kind::local : Origin::Kind::remote, origin}, url,
+                       std::move(ancestors)};
 }
 
 }  // namespace casement::gtk

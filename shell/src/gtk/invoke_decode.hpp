@@ -8,6 +8,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace casement::gtk {
 
@@ -18,10 +19,12 @@ struct DecodedInvoke {
   Payload payload;
   Origin origin;
   std::string url;
+  std::vector<std::string> ancestors;  // origins of the frames around the calling document
 };
 
-// Reads a "(svss)" message: name, payload (a JSON text or a byte string), origin, URL. The origin
-// is local only when it is exactly the application-local origin.
+// Reads a "(svssas)" message: name, payload (a JSON text or a byte string), origin, URL and the
+// origins of the frames around the document. The origin is local only when it and every ancestor
+// are exactly the application-local origin.
 std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters);
 
 }  // namespace casement::gtk

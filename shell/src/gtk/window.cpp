@@ -84,8 +84,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
 }  // namespace
 
 NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_context,
-                           const std::optional<WindowIcon>& icon, GtkWindow* parent,
-                           const std::string& address) {
+                           const std::optional<WindowIcon>& icon, GtkWindow* parent) {
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   // The label is also the window's role, so the desktop (and tests) can tell windows apart.
   gtk_window_set_role(window, entry.label.c_str());
@@ -133,7 +132,6 @@ NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_cont
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), webview);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
   gtk_widget_show(GTK_WIDGET(webview));
-  webkit_web_view_load_uri(webview, address.c_str());
   if (entry.visible) {
     gtk_widget_show(GTK_WIDGET(window));
     if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(webview));

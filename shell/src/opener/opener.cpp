@@ -94,9 +94,10 @@ public:
 
   std::string_view name() const override { return "opener"; }
 
-  std::vector<std::string> page_scripts() const override {
+  std::vector<PageScript> page_scripts() const override {
     if (!settings_.intercept_links) return {};
-    return {std::string(scripts::opener_links)};
+    // Where the page may not open links, its clicks go to the window's own new-window rules.
+    return {{std::string(scripts::opener_links), "plugin:opener|open_url"}};
   }
 
   bool handle(PluginCall call) override {

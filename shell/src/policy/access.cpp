@@ -20,7 +20,11 @@ bool GrantEntry::fits(const Caller& caller) const {
   const bool page_fits = remote_url ? caller.origin.kind == Origin::Kind::remote &&
                                           remote_url->matches(caller.url)
                                     : caller.origin.kind == Origin::Kind::local;
-  return page_fits && (any_matches(webviews, caller.webview) || any_matches(windows, caller.window));
+  return page_fits && applies_to(caller.window, caller.webview);
+}
+
+bool GrantEntry::applies_to(std::string_view window, std::string_view webview) const {
+  return any_matches(webviews, webview) || any_matches(windows, window);
 }
 
 std::optional<Access> Policy::resolve_access(std::string_view name, const Caller& caller) const {

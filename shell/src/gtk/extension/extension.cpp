@@ -1,8 +1,12 @@
 // Runs inside each web process. Installs the global script interface in every frame before the
 // frame's own scripts, and forwards calls to the shell together with the frame's origin, which
 // it reads from an isolated script world where page scripts cannot reach it.
+#include <casement/caller_rule.hpp>
+#include <casement/local_origin.hpp>
+
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,12 +14,33 @@ namespace {
 
 constexpr const char* invoke_message = "casement:invoke";
 
+struct PageScript {
+  std::string source;
+  std::string for_callers_of;  // empty: every document
+};
+
+// Who may call one command from the documents of one web view, as the shell read it off the
+// policy for that view's window.
+struct PageRule {
+  guint64 page_id;
+  std::string command;
+  casement::CallerRule rule;
+};
+
 // Lives as long as the web process: the engine gives extensions no unload hook.
 struct Extension {
   WebKitWebExtension* extension;
-  std::string bridge;                // an expression yielding function(post)
-  std::vector<std::string> scripts;  // run after it, in order
+  std::string bridge;               // an expression yielding function(post)
+  std::vector<PageScript> scripts;  // run after it, in order
+  std::vector<PageRule> rules;
   WebKitScriptWorld* origin_world;
+};
+
+// A document as the engine reports it, read where page scripts cannot reach.
+struct Document {
+  std::string origin;                  // serialised, "null" when opaque
+  std::vector<std::string> ancestors;  // origins of the frames around it, innermost first
+  std::string url;
 };
 
 // What a document's `post` function is bound to. The caller's origin and address are those of
@@ -24,8 +49,7 @@ struct Extension {
 struct FrameBinding {
   const Extension* extension;
   guint64 page_id;
-  std::string origin;
-  std::string url;
+  Document document;
 };
 
 // A call waiting for the shell's answer.
@@ -78,17 +102,54 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   delete call;
 }
 
-// The frame's origin as the engine serialises it ("null" when opaque), read in the isolated
-// world so that nothing a page defines can change it.
-std::string frame_origin(WebKitFrame* frame, WebKitScriptWorld* world) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
+std::string text_of(JSCValue* value, const char* fallback) {
   char* text = jsc_value_to_string(value);
-  std::string origin = text ? text : "null";
+  std::string out = text ? text : fallback;
   g_free(text);
-  g_object_unref(value);
+  return out;
+}
+
+// The frame's document as the engine serialises its origin and those of its ancestors, read in
+// the isolated world so that nothing a page defines can change them. A framed document whose
+// ancestors cannot be read counts as framed by an opaque origin.
+Document read_document(WebKitFrame* frame, WebKitScriptWorld* world) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  Document document;
+  JSCValue* origin = jsc_context_evaluate(context, "self.origin", -1);
+  document.origin = text_of(origin, "null");
+  g_object_unref(origin);
+  JSCValue* ancestors = jsc_context_evaluate(
+      context, "self.location.ancestorOrigins ? Array.from(self.location.ancestorOrigins) : "
+               "(self === self.top ? [] : ['null'])", -1);
+  if (jsc_value_is_array(ancestors)) {
+    JSCValue* length = jsc_value_object_get_property(ancestors, "length");
+    const auto count = static_cast<guint>(jsc_value_to_int32(length));
+    g_object_unref(length);
+    for (guint i = 0; i < count; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(ancestors, i);
+      document.ancestors.push_back(text_of(item, "null"));
+      g_object_unref(item);
+    }
+  } else if (!webkit_frame_is_main_frame(frame)) {
+    document.ancestors.emplace_back("null");
+  }
+  g_object_unref(ancestors);
+  jsc_context_clear_exception(context);
   g_object_unref(context);
-  return origin;
+  const char* uri = webkit_frame_get_uri(frame);
+  document.url = uri ? uri : "";
+  return document;
+}
+
+// Whether the document may have a script that only callers of `command` get.
+bool may_call(const Extension& extension, guint64 page_id, const std::string& command,
+              const Document& document) {
+  const auto rule = std::find_if(extension.rules.begin(), extension.rules.end(), [&](const PageRule& r) {
+    return r.page_id == page_id && r.command == command;
+  });
+  return rule != extension.rules.end() &&
+         rule->rule.admits(casement::is_local_document(document.origin, document.ancestors),
+                           document.url);
 }
 
 std::string valid_utf8(char* text) {
@@ -144,9 +205,13 @@ void post(GPtrArray* args, gpointer data) {
     return;
   }
   const std::string name = well_formed_text(JSC_VALUE(args->pdata[0]));
+  GVariantBuilder ancestors;
+  g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
+  for (const auto& ancestor : binding.document.ancestors)
+    g_variant_builder_add(&ancestors, "s", ancestor.c_str());
   WebKitUserMessage* message = webkit_user_message_new(
-      invoke_message, g_variant_new("(svss)", name.c_str(), payload, binding.origin.c_str(),
-                                    binding.url.c_str()));
+      invoke_message, g_variant_new("(svssas)", name.c_str(), payload, binding.document.origin.c_str(),
+                                    binding.document.url.c_str(), &ancestors));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
                                JSC_VALUE(g_object_ref(args->pdata[3]))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
@@ -157,9 +222,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   const auto& extension = *static_cast<Extension*>(data);
   if (extension.bridge.empty()) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  const char* uri = webkit_frame_get_uri(frame);
-  auto* binding = new FrameBinding{&extension, webkit_web_page_get_id(page),
-                                   frame_origin(frame, extension.origin_world), uri ? uri : ""};
+  const guint64 page_id = webkit_web_page_get_id(page);
+  const Document document = read_document(frame, extension.origin_world);
+  auto* binding = new FrameBinding{&extension, page_id, document};
   JSCValue* post_function = jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), binding,
       [](gpointer b) { delete static_cast<FrameBinding*>(b); },
@@ -171,7 +236,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   g_object_unref(install);
   g_object_unref(post_function);
   for (const auto& script : extension.scripts) {
-    JSCValue* value = jsc_context_evaluate_with_source_uri(context, script.c_str(), -1,
+    if (!script.for_callers_of.empty() &&
+        !may_call(extension, page_id, script.for_callers_of, document))
+      continue;
+    JSCValue* value = jsc_context_evaluate_with_source_uri(context, script.source.c_str(), -1,
                                                            "casement://shell/plugin.js", 1);
     if (value) g_object_unref(value);
   }
@@ -187,19 +255,37 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* web_extension, const GVariant* user_data) {
   auto* data = const_cast<GVariant*>(user_data);
-  if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) return;
-  auto* extension = new Extension{web_extension, {}, {}, webkit_script_world_new()};
+  if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(a(ss)a(tsbasas))"))) return;
+  auto* extension = new Extension{web_extension, {}, {}, {}, webkit_script_world_new()};
   GVariantIter* scripts = nullptr;
-  const char* origin = nullptr;
-  g_variant_get(data, "(&sas)", &origin, &scripts);
-  const char* script = nullptr;
+  GVariantIter* rules = nullptr;
+  g_variant_get(data, "(a(ss)a(tsbasas))", &scripts, &rules);
+  const char* source = nullptr;
+  const char* gate = nullptr;
   bool first = true;
-  while (g_variant_iter_next(scripts, "&s", &script)) {
-    if (first) extension->bridge = script;
-    else extension->scripts.emplace_back(script);
+  while (g_variant_iter_next(scripts, "(&s&s)", &source, &gate)) {
+    if (first) extension->bridge = source;
+    else extension->scripts.push_back({source, gate});
     first = false;
   }
   g_variant_iter_free(scripts);
+  guint64 page_id = 0;
+  const char* command = nullptr;
+  gboolean local = FALSE;
+  GVariantIter* allow = nullptr;
+  GVariantIter* deny = nullptr;
+  while (g_variant_iter_next(rules, "(t&sbasas)", &page_id, &command, &local, &allow, &deny)) {
+    const auto compile_all = [](GVariantIter* patterns) {
+      std::vector<casement::Glob> globs;
+      const char* pattern = nullptr;
+      while (g_variant_iter_next(patterns, "&s", &pattern))
+        if (auto glob = casement::Glob::compile(pattern)) globs.push_back(std::move(*glob));
+      g_variant_iter_free(patterns);
+      return globs;
+    };
+    extension->rules.push_back({page_id, command, {local != FALSE, compile_all(allow), compile_all(deny)}});
+  }
+  g_variant_iter_free(rules);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), extension);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The application-local origin, and which documents speak for it.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace casement {
+
+// The scheme and host under which the shell serves the asset bundle.
+inline constexpr std::string_view local_scheme = "casement";
+inline constexpr std::string_view local_origin = "casement://localhost";
+
+// A document is local when its own origin is exactly the local origin and so is every document
+// that frames it: a local page inside another site's frame acts for that site's user interface,
+// so it gets nothing a local page would. `ancestors` are the origins of the frames around it,
+// innermost first, as the engine reports them.
+bool is_local_document(std::string_view origin, std::span<const std::string> ancestors);
+
+}  // namespace casement

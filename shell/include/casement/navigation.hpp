@@ -1,0 +1,41 @@
+#pragma once
+// Where a page's navigations and requests for new windows go. One decision for every backend:
+// the backend reports what the engine says about the request and carries out the verdict.
+
+#include <string_view>
+
+namespace casement {
+
+// One request to load an address, as the engine reports it.
+// The same rules hold in every frame of the window.
+struct NavigationRequest {
+  std::string_view url;
+  // The page asked for a new browsing context: target="_blank" or another new name, window.open.
+  bool new_context = false;
+  // A click on a link, with the mouse button (1 primary, 2 middle, 0 none) and the keys held.
+  bool link_click = false;
+  unsigned mouse_button = 0;
+  bool ctrl = false;
+  bool shift = false;
+  // The user's own click or key press led to it, not a script on its own.
+  bool user_gesture = false;
+};
+
+enum class NavigationVerdict {
+  load,            // the frame loads the address
+  hand_to_system,  // the system's default handler opens it; the page stays as it is
+  refuse,          // nothing happens; the page stays as it is
+};
+
+// The verdict for one request. The window shows web pages only: a new browsing context the user
+// asked for opens in the system's browser or mail or telephone handler, anything else without
+// the user is refused as a pop-up, mail and telephone addresses never replace the page, and an
+// address of any other scheme is neither loaded nor launched.
+NavigationVerdict decide_navigation(const NavigationRequest& request);
+
+// Whether a frame inside the window's top document may show the document it was answered with
+// from `url`, while the top frame shows `top_url`: the local front end never shows inside another
+// site's page, where that site's buttons could lie over it.
+bool may_show_in_frame(std::string_view url, std::string_view top_url);
+
+}  // namespace casement

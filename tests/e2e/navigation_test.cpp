@@ -1,0 +1,141 @@
+// Where a user's clicks go on the real engine: links and pop-ups of the remote site open in the
+// system's handlers only after a real click, mail and other schemes never replace the page, the
+// opener's link script stays out of pages that may not open links, and no other site can frame
+// the local front end.
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using e2e::run_script;
+using nlohmann::json;
+
+// Two links, each filling one half of the page, and a marker that a new document would lose.
+std::string two_links(const std::string& left, const std::string& right, const std::string& target = "") {
+  return "<!doctype html><style>html,body{margin:0;height:100%}a{position:fixed;top:0;bottom:0;width:50%}"
+         "</style><a href=\"" + left + "\" target=\"" + target + "\" style=\"left:0\">left</a>"
+         "<a href=\"" + right + "\" style=\"right:0\">right</a><script>window.marker = 'kept'</script>";
+}
+
+class Navigation : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+    casement::Builder builder;
+    builder.plugin(casement::opener::init({.intercept_links = true},
+                                          std::make_unique<e2e::RecordingLauncher>(links_)));
+    builder.launcher(std::make_unique<e2e::RecordingLauncher>(handed_));
+    app_ = e2e::start_app({}, std::move(builder));
+    ASSERT_TRUE(app_);
+    webview_ = app_->window("main")->webview;
+  }
+
+  // The page is the one the test loaded: nothing replaced it.
+  void expect_page_kept(const std::string& url) {
+    EXPECT_EQ(run_script(webview_, "return [location.href, window.marker];").json,
+              json::array({url, "kept"}).dump());
+  }
+
+  bool wait_for_handed(std::size_t count) {
+    return e2e::run_until([&] { return handed_->size() >= count; });
+  }
+
+  e2e::LoopbackServer site_;
+  std::shared_ptr<std::vector<std::string>> links_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<std::string>> handed_ = std::make_shared<std::vector<std::string>>();
+  std::unique_ptr<casement::gtk::App> app_;
+  WebKitWebView* webview_ = nullptr;
+};
+
+TEST_F(Navigation, ARemoteSitesNewWindowLinksAndMailOpenInTheSystemAfterARealClick) {
+  site_.page("/", two_links("https://other.example/blank", "mailto:someone@example.org", "_blank"));
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  ASSERT_TRUE(e2e::click_at(webview_, 0.25, 0.5));
+  ASSERT_TRUE(wait_for_handed(1));
+  ASSERT_TRUE(e2e::click_at(webview_, 0.75, 0.5));
+  ASSERT_TRUE(wait_for_handed(2));
+  EXPECT_EQ(*handed_, (std::vector<std::string>{"https://other.example/blank", "mailto:someone@example.org"}));
+  EXPECT_TRUE(links_->empty()) << "the opener's link script must not run on the remote site";
+  expect_page_kept(site_.url("/"));
+}
+
+TEST_F(Navigation, OtherSchemesNeitherLoadNorLaunch) {
+  // Each decision is taken in the order of the clicks: once the mail link arrives, the first
+  // click has been decided.
+  for (const char* address : {"zoommtg://join?confno=1", "file:///etc/passwd"}) {
+    SCOPED_TRACE(address);
+    handed_->clear();
+    site_.page("/", two_links(address, "mailto:someone@example.org"));
+    ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+    ASSERT_TRUE(e2e::click_at(webview_, 0.25, 0.5));
+    ASSERT_TRUE(e2e::click_at(webview_, 0.75, 0.5));
+    ASSERT_TRUE(wait_for_handed(1));
+    EXPECT_EQ(*handed_, std::vector<std::string>{"mailto:someone@example.org"});
+    expect_page_kept(site_.url("/"));
+  }
+}
+
+TEST_F(Navigation, PopUpsOpenOnlyFromTheUsersClick) {
+  // The page's own script opens a pop-up while it loads, with no user: refused, as any pop-up.
+  // Then the user's click opens the sign-in page. (Scripts the tests run count as the user's.)
+  site_.page("/", "<!doctype html><style>html,body{margin:0;height:100%}</style><script>"
+                  "window.marker = 'kept';"
+                  "window.unasked = window.open('https://ads.example/');"
+                  "addEventListener('click', () => { window.opened = window.open('https://accounts.example/sign-in'); });"
+                  "</script>");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  EXPECT_EQ(run_script(webview_, "return window.unasked === null;").json, "true");
+  ASSERT_TRUE(e2e::click(webview_));
+  ASSERT_TRUE(wait_for_handed(1));
+  EXPECT_EQ(*handed_, std::vector<std::string>{"https://accounts.example/sign-in"});
+  expect_page_kept(site_.url("/"));
+}
+
+TEST_F(Navigation, LocalPagesKeepTheOpenersLinkHandling) {
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  ASSERT_TRUE(run_script(webview_,
+      "document.body.innerHTML = '<a href=\"https://other.example/\" target=\"_blank\" "
+      "style=\"position:fixed;inset:0\">link</a>'; return true;").ok);
+  ASSERT_TRUE(e2e::click(webview_));
+  ASSERT_TRUE(e2e::run_until([&] { return !links_->empty(); }));
+  EXPECT_EQ(*links_, std::vector<std::string>{"https://other.example/"});
+  EXPECT_TRUE(handed_->empty()) << "the link script took the click before the engine saw it";
+}
+
+TEST_F(Navigation, NoOtherSiteCanFrameTheLocalFrontEnd) {
+  // Watch only from a page of the site on, not the window's first load of the local front end.
+  site_.page("/blank", "<!doctype html>");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/blank")));
+  std::vector<std::string> requested;
+  g_signal_connect(webview_, "resource-load-started",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                  gpointer data) {
+                     static_cast<std::vector<std::string>*>(data)->push_back(
+                         webkit_web_resource_get_uri(resource));
+                   }),
+                   &requested);
+  // The page's load event waits for its frame, and a shown greeting page's for its module script.
+  site_.page("/", "<!doctype html><iframe src=\"casement://localhost/\"></iframe>");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  g_signal_handlers_disconnect_by_data(webview_, &requested);
+  EXPECT_NE(std::find(requested.begin(), requested.end(), "casement://localhost/"), requested.end());
+  EXPECT_EQ(std::find(requested.begin(), requested.end(), "casement://localhost/main.js"), requested.end())
+      << "the framed greeting page was shown";
+
+  // The local front end may still frame itself, and a framed local page keeps its rights.
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  const auto inner = run_script(webview_, R"JS(
+    const frame = document.createElement("iframe");
+    const loaded = new Promise((resolve) => frame.addEventListener("load", resolve, { once: true }));
+    frame.src = "/index.html";
+    document.body.appendChild(frame);
+    await loaded;
+    return await frame.contentWindow.__CASEMENT__.invoke("plugin:app|name");)JS");
+  ASSERT_TRUE(inner.ok) << inner.error;
+  EXPECT_EQ(inner.json, "\"Vintrel\"");
+}
+
+}  // namespace
