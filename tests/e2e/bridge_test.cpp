@@ -190,13 +190,15 @@ TEST_F(Bridge, AFunctionTakenFromAFrameKeepsItsDocumentsOrigin) {
   auto& site = remote.site;
   auto& recorder = remote.recorder;
   auto* webview = remote.webview;
-  // The remote page takes the interface of a same-origin frame, then sends that frame to the
-  // local origin and calls through what it took.
+  // The remote page takes the interface of a same-origin frame, then sends that frame to another
+  // origin and calls through what it took. (The local origin itself no longer loads in another
+  // site's frame at all.)
+  const std::string elsewhere = "http://localhost:" + site.url("").substr(site.url("").rfind(':') + 1) + "/";
   const auto result = run_script(webview, R"JS(
     const frame = document.createElement("iframe");
     document.body.appendChild(frame);
     const taken = frame.contentWindow.__CASEMENT__.invoke;
-    await new Promise((resolve) => { frame.onload = resolve; frame.src = "casement://localhost/"; });
+    await new Promise((resolve) => { frame.onload = resolve; frame.src = )JS" + json(elsewhere).dump() + R"JS(; });
     await taken("greet", { name: "taken" });
     return true;
   )JS");

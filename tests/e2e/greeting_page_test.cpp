@@ -102,7 +102,7 @@ TEST_F(GreetingPage, LoadsEveryFileFromTheBundle) {
     "title": "Casement App",
     "styled": "flex",
     "images": [["/assets/shell.svg", 206, 231], ["/assets/javascript.svg", 32, 32]],
-    "script": [200, "text/javascript", "casement://localhost", null],
+    "script": [200, "text/javascript", "casement://localhost", "frame-ancestors 'self'"],
     "fallback": [200, "text/html", true]
   })"));
 }
