@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include "certificate_errors.hpp"
+#include "history_keys.hpp"
 #include "page_permissions.hpp"
 
 #include <cmath>
@@ -131,6 +132,7 @@ NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_cont
   WebKitWebView* webview = create_webview(entry, web_context);
   if (entry.zoom_hotkeys_enabled)
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), webview);
+  connect_history_keys(window, webview);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
   gtk_widget_show(GTK_WIDGET(webview));
   webkit_web_view_load_uri(webview, address.c_str());
