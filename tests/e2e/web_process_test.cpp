@@ -7,6 +7,8 @@
 
 #include <sandbox.hpp>
 
+#include <casement/error_page.hpp>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -253,7 +255,7 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
         return FALSE;
       }),
       &failure);
-  // The engine's error page loads after the failure: wait for it to finish. The failed load
+  // The shell's error page loads after the failure: wait for it to finish. The failed load
   // reports finished too, before the error page commits, so count a finish only after that.
   const gulong on_load = g_signal_connect(
       webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, Failure* failure) {
@@ -274,10 +276,15 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
     return line.find(site.url("/") + " was not loaded") != std::string::npos;
   })) << "the failure was not logged";
 
-  // Nothing of the site shows, and a request from a trusted page to it fails the same way.
-  auto shown = run_script(webview, "return document.getElementById('marker');");
+  // The shell's page shows in its place and names it; nothing of the site shows, and a request
+  // from a trusted page to it fails the same way.
+  auto shown = run_script(webview, "return [document.querySelector('h1')?.textContent,"
+                                   "  document.getElementById('casement-address')?.textContent,"
+                                   "  document.getElementById('marker')];");
   ASSERT_TRUE(shown.ok) << shown.error;
-  EXPECT_EQ(shown.json, "null");
+  EXPECT_EQ(nlohmann::json::parse(shown.json),
+            nlohmann::json::array({std::string(casement::failure_words(casement::FailureKind::insecure).title),
+                                   site.url("/"), nullptr}));
   ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
   auto fetched = run_script(webview, "return await fetch('" + site.url("/") +
                                          "').then(() => 'fetched', (error) => error.name);");

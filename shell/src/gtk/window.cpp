@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include "certificate_errors.hpp"
+#include "error_pages.hpp"
 #include "history_keys.hpp"
 #include "page_permissions.hpp"
 
@@ -72,6 +73,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
   g_object_unref(settings);
   answer_permissions(webview);
   log_certificate_errors(webview);
+  show_error_pages(webview);
   if (entry.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview, &clear);
