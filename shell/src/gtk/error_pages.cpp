@@ -10,6 +10,7 @@ namespace {
 // own: page scripts cannot see the handler, and the error page itself carries no script.
 constexpr const char* retry_world = "casement-error-page";
 constexpr const char* retry_handler = "retry";
+constexpr const char* state_key = "casement-error-page-state";
 
 std::string retry_script() {
   return "document.addEventListener('click', (event) => {"
@@ -35,7 +36,7 @@ struct ErrorPage {
 };
 
 ErrorPage& error_page(WebKitWebView* webview) {
-  return *static_cast<ErrorPage*>(g_object_get_data(G_OBJECT(webview), retry_world));
+  return *static_cast<ErrorPage*>(g_object_get_data(G_OBJECT(webview), state_key));
 }
 
 // `address` is a copy: the view's own address may change under the call.
@@ -140,8 +141,8 @@ FailureKind termination_kind(WebKitWebProcessTerminationReason reason) {
   return FailureKind::crashed;
 }
 
-void show_error_pages(WebKitWebView* webview) {
-  g_object_set_data_full(G_OBJECT(webview), retry_world, new ErrorPage,
+void connect_error_pages(WebKitWebView* webview) {
+  g_object_set_data_full(G_OBJECT(webview), state_key, new ErrorPage,
                          [](gpointer page) { delete static_cast<ErrorPage*>(page); });
   g_signal_connect(webview, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_terminated), nullptr);

@@ -73,7 +73,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
   g_object_unref(settings);
   answer_permissions(webview);
   log_certificate_errors(webview);
-  show_error_pages(webview);
+  connect_error_pages(webview);
   if (entry.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview, &clear);
