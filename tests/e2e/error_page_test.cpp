@@ -325,6 +325,9 @@ TEST_F(ErrorPage, HistoryKeysAndButtonsWorkOnAPageThatSwallowsThem) {
       {"Alt+Right", [&] { return e2e::press_key(webview_, GDK_KEY_Right, {GDK_KEY_Alt_L}); }, address, false},
       {"back button", [&] { return e2e::press_button(webview_, 8); }, local_page, false},
       {"forward button", [&] { return e2e::press_button(webview_, 9); }, address, false},
+      {"Back key", [&] { return e2e::press_key(webview_, GDK_KEY_Back); }, local_page, false},
+      {"Forward key", [&] { return e2e::press_key(webview_, GDK_KEY_Forward); }, address, false},
+      {"Reload key", [&] { return e2e::press_key(webview_, GDK_KEY_Reload); }, address, true},
       {"F5", [&] { return e2e::press_key(webview_, GDK_KEY_F5); }, address, true},
       {"Ctrl+R", [&] { return e2e::press_key(webview_, GDK_KEY_r, {GDK_KEY_Control_L}); }, address, true},
   };
