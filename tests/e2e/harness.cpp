@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
+#include <iterator>
 
 namespace vintrel_e2e {
 casement::AppContext generate_context();
@@ -62,22 +63,11 @@ ScriptResult run_script(WebKitWebView* webview, const std::string& body) {
   return wait.result;
 }
 
-bool click(WebKitWebView* webview) { return click_at(webview, 0.5, 0.5); }
+bool click(WebKitWebView* webview) { return click_at_fraction(webview, 0.5, 0.5); }
 
-bool click_at(WebKitWebView* webview, double fx, double fy) {
-  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(webview));
-  if (!window || !GDK_IS_X11_WINDOW(window)) return false;
-  int x = 0;
-  int y = 0;
-  gdk_window_get_origin(window, &x, &y);
-  x += static_cast<int>(gtk_widget_get_allocated_width(GTK_WIDGET(webview)) * fx);
-  y += static_cast<int>(gtk_widget_get_allocated_height(GTK_WIDGET(webview)) * fy);
-  Display* display = GDK_WINDOW_XDISPLAY(window);
-  const bool sent = XTestFakeMotionEvent(display, -1, x, y, CurrentTime) &&
-                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
-                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XFlush(display);
-  return sent;
+bool click_at_fraction(WebKitWebView* webview, double fx, double fy) {
+  return click_at(webview, static_cast<int>(gtk_widget_get_allocated_width(GTK_WIDGET(webview)) * fx),
+                  static_cast<int>(gtk_widget_get_allocated_height(GTK_WIDGET(webview)) * fy));
 }
 
 void RecordingLauncher::open_url(std::string_view url, Done done) {
@@ -93,6 +83,68 @@ void RecordingLauncher::open_path(std::string_view path, Done done) {
 void RecordingLauncher::reveal_item_in_dir(std::string_view path, Done done) {
   opened_->push_back("reveal:" + std::string(path));
   done(std::nullopt);
+}
+
+namespace {
+
+// The view's window and where its top left lies on the screen, or nothing off X.
+GdkWindow* screen_origin(WebKitWebView* webview, int& x, int& y) {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(webview));
+  if (!window || !GDK_IS_X11_WINDOW(window)) return nullptr;
+  gdk_window_get_origin(window, &x, &y);
+  return window;
+}
+
+// Keys go where the pointer is and to the focused window: put both on the view.
+Display* point_at_view(WebKitWebView* webview) {
+  int x = 0;
+  int y = 0;
+  GdkWindow* window = screen_origin(webview, x, y);
+  if (!window) return nullptr;
+  gdk_window_focus(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(webview))), GDK_CURRENT_TIME);
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  XTestFakeMotionEvent(display, -1, x + gtk_widget_get_allocated_width(GTK_WIDGET(webview)) / 2,
+                       y + gtk_widget_get_allocated_height(GTK_WIDGET(webview)) / 2, CurrentTime);
+  return display;
+}
+
+}  // namespace
+
+bool click_at(WebKitWebView* webview, int x, int y) {
+  int left = 0;
+  int top = 0;
+  GdkWindow* window = screen_origin(webview, left, top);
+  if (!window) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const bool sent = XTestFakeMotionEvent(display, -1, left + x, top + y, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  return sent;
+}
+
+bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held) {
+  Display* display = point_at_view(webview);
+  if (!display) return false;
+  auto key = [&](guint sym, bool down) {
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    return code != 0 && XTestFakeKeyEvent(display, code, down, CurrentTime);
+  };
+  bool sent = true;
+  for (guint modifier : held) sent = key(modifier, true) && sent;
+  sent = key(keyval, true) && key(keyval, false) && sent;
+  for (auto it = std::rbegin(held); it != std::rend(held); ++it) sent = key(*it, false) && sent;
+  XFlush(display);
+  return sent;
+}
+
+bool press_button(WebKitWebView* webview, unsigned button) {
+  Display* display = point_at_view(webview);
+  if (!display) return false;
+  const bool sent = XTestFakeButtonEvent(display, button, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, button, False, CurrentTime);
+  XFlush(display);
+  return sent;
 }
 
 bool load(WebKitWebView* webview, const std::string& url) {
@@ -136,6 +188,23 @@ std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler,
   return app;
 }
 
+namespace {
+
+// Listens on 127.0.0.1 at `port` (0: any free one).
+bool listen(SoupServer* server, unsigned port, bool tls) {
+  GError* error = nullptr;
+  soup_server_listen_local(server, port,
+                           SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY |
+                                                   (tls ? SOUP_SERVER_LISTEN_HTTPS : 0)),
+                           &error);
+  if (!error) return true;
+  g_printerr("loopback server: %s\n", error->message);
+  g_error_free(error);
+  return false;
+}
+
+}  // namespace
+
 struct LoopbackServer::Impl {
   SoupServer* server;
   explicit Impl(GTlsCertificate* certificate)
@@ -160,16 +229,7 @@ LoopbackServer::LoopbackServer(GTlsCertificate* certificate)
                                          it->second.data(), it->second.size());
       },
       this, nullptr);
-  GError* error = nullptr;
-  soup_server_listen_local(impl_->server, 0,
-                           SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY |
-                                                   (tls_ ? SOUP_SERVER_LISTEN_HTTPS : 0)),
-                           &error);
-  if (error) {
-    g_printerr("loopback server: %s\n", error->message);
-    g_error_free(error);
-    return;
-  }
+  if (!listen(impl_->server, 0, tls_)) return;
   GSList* uris = soup_server_get_uris(impl_->server);
   if (uris) port_ = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
@@ -180,6 +240,10 @@ LoopbackServer::~LoopbackServer() = default;
 void LoopbackServer::page(const std::string& path, std::string body) {
   pages_[path] = std::move(body);
 }
+
+void LoopbackServer::close() { soup_server_disconnect(impl_->server); }
+
+bool LoopbackServer::reopen() { return listen(impl_->server, port_, tls_); }
 
 std::string LoopbackServer::url(const std::string& path) const {
   return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;

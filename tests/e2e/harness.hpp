@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ ScriptResult run_script(WebKitWebView* webview, const std::string& body);
 // the user would: the page gets a trusted click that counts as user activation.
 bool click(WebKitWebView* webview);
 // The same at a point given as fractions of the view's width and height.
-bool click_at(WebKitWebView* webview, double x, double y);
+bool click_at_fraction(WebKitWebView* webview, double x, double y);
 
 // Records what would have been opened instead of opening it.
 class RecordingLauncher final : public casement::opener::Launcher {
@@ -50,6 +52,20 @@ public:
 private:
   std::shared_ptr<std::vector<std::string>> opened_;
 };
+
+// Clicks at (x, y) in the view, in CSS pixels from its top left, with the primary button.
+bool click_at(WebKitWebView* webview, int x, int y);
+
+// Presses and releases `keyval` with the modifier keys in `held` down, and the mouse's
+// `button` (8 back, 9 forward), through the X server's test input, as a person would.
+bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held = {});
+bool press_button(WebKitWebView* webview, unsigned button);
+
+// A fresh self-signed certificate for 127.0.0.1, with its key: a site nobody trusted signed.
+GTlsCertificate* self_signed_certificate();
+
+// The engine's web processes started on behalf of this process (through bubblewrap's own).
+std::set<int> web_processes();
 
 // Loads a URL and waits until the document is complete (its scripts have run).
 bool load(WebKitWebView* webview, const std::string& url);
@@ -67,6 +83,9 @@ public:
   // Serves `body` as text/html at `path`.
   void page(const std::string& path, std::string body);
   std::string url(const std::string& path = "/") const;
+  // Stops listening, so that connections to it are refused, and listens again on the same port.
+  void close();
+  bool reopen();
   const std::vector<std::string>& requests() const { return requests_; }
 
 private:

@@ -53,9 +53,9 @@ protected:
 TEST_F(Navigation, ARemoteSitesNewWindowLinksAndMailOpenInTheSystemAfterARealClick) {
   site_.page("/", two_links("https://other.example/blank", "mailto:someone@example.org", "_blank"));
   ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
-  ASSERT_TRUE(e2e::click_at(webview_, 0.25, 0.5));
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.25, 0.5));
   ASSERT_TRUE(wait_for_handed(1));
-  ASSERT_TRUE(e2e::click_at(webview_, 0.75, 0.5));
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
   ASSERT_TRUE(wait_for_handed(2));
   EXPECT_EQ(*handed_, (std::vector<std::string>{"https://other.example/blank", "mailto:someone@example.org"}));
   EXPECT_TRUE(links_->empty()) << "the opener's link script must not run on the remote site";
@@ -70,8 +70,8 @@ TEST_F(Navigation, OtherSchemesNeitherLoadNorLaunch) {
     handed_->clear();
     site_.page("/", two_links(address, "mailto:someone@example.org"));
     ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
-    ASSERT_TRUE(e2e::click_at(webview_, 0.25, 0.5));
-    ASSERT_TRUE(e2e::click_at(webview_, 0.75, 0.5));
+    ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.25, 0.5));
+    ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
     ASSERT_TRUE(wait_for_handed(1));
     EXPECT_EQ(*handed_, std::vector<std::string>{"mailto:someone@example.org"});
     expect_page_kept(site_.url("/"));

@@ -7,21 +7,17 @@
 
 #include <sandbox.hpp>
 
+#include <casement/error_page.hpp>
+
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,38 +38,6 @@ protected:
 
 // ---- the sandbox ----------------------------------------------------------------------------
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The web processes started on behalf of this process (through bubblewrap's own processes).
-std::set<int> web_processes() {
-  std::map<int, int> parent;
-  std::set<int> web;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const int pid = std::stoi(name);
-    // "pid (comm) state ppid ...": the name may hold spaces, so read after its last parenthesis.
-    const std::string stat = read_text(entry.path() / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    int ppid = 0;
-    rest >> state >> ppid;
-    parent[pid] = ppid;
-    if (read_text(entry.path() / "comm") == "WebKitWebProces\n") web.insert(pid);
-  }
-  std::set<int> ours;
-  for (int pid : web)
-    for (int up = pid; up > 1 && parent.count(up); up = parent[up])
-      if (parent[up] == getpid()) ours.insert(pid);
-  return ours;
-}
-
 std::string namespace_of(int pid, const char* kind) {
   std::error_code error;
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/ns/" + kind, error).string();
@@ -88,7 +52,7 @@ bool sees(int pid, const fs::path& path) {
 TEST_F(WebProcess, RunsSandboxedAndTheBridgeStillAnswers) {
   e2e::LoopbackServer site;
   site.page("/", "<!doctype html><p>remote</p>");
-  const auto before = web_processes();
+  const auto before = e2e::web_processes();
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
   auto* webview = app->window("main")->webview;
@@ -103,7 +67,7 @@ TEST_F(WebProcess, RunsSandboxedAndTheBridgeStillAnswers) {
     EXPECT_EQ(result.json, greeting);
 
     int checked = 0;
-    for (int pid : web_processes()) {
+    for (int pid : e2e::web_processes()) {
       if (before.count(pid)) continue;  // left over from an earlier test
       if (namespace_of(pid, "mnt").empty()) continue;  // already gone
       SCOPED_TRACE("web process " + std::to_string(pid));
@@ -244,44 +208,6 @@ TEST_F(WebProcess, PagesAreRefusedEveryPowerfulFeature) {
 
 // ---- certificates ---------------------------------------------------------------------------
 
-// A fresh self-signed certificate for 127.0.0.1, with its key, as a GLib certificate.
-GTlsCertificate* self_signed_certificate() {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  X509* cert = X509_new();
-  X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 60 * 60);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(cert, name);
-  X509V3_CTX context;
-  X509V3_set_ctx_nodb(&context);
-  X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-  // It names the address it is served from: the one fault left is that nobody trusted signed it.
-  X509_EXTENSION* alt = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
-  X509_add_ext(cert, alt, -1);
-  X509_EXTENSION_free(alt);
-  X509_sign(cert, key, EVP_sha256());
-  BIO* pem = BIO_new(BIO_s_mem());
-  PEM_write_bio_X509(pem, cert);
-  PEM_write_bio_PrivateKey(pem, key, nullptr, nullptr, 0, nullptr, nullptr);
-  char* text = nullptr;
-  const long size = BIO_get_mem_data(pem, &text);
-  GError* error = nullptr;
-  GTlsCertificate* certificate = g_tls_certificate_new_from_pem(text, size, &error);
-  if (error) {
-    ADD_FAILURE() << error->message;
-    g_error_free(error);
-  }
-  BIO_free(pem);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return certificate;
-}
-
 // The warnings logged (without a domain, as the shell logs) while it lives.
 class LoggedWarnings {
 public:
@@ -299,7 +225,7 @@ private:
 };
 
 TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
-  GTlsCertificate* certificate = self_signed_certificate();
+  GTlsCertificate* certificate = e2e::self_signed_certificate();
   ASSERT_TRUE(certificate);
   e2e::LoopbackServer site(certificate);
   g_object_unref(certificate);
@@ -329,7 +255,7 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
         return FALSE;
       }),
       &failure);
-  // The engine's error page loads after the failure: wait for it to finish. The failed load
+  // The shell's error page loads after the failure: wait for it to finish. The failed load
   // reports finished too, before the error page commits, so count a finish only after that.
   const gulong on_load = g_signal_connect(
       webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, Failure* failure) {
@@ -350,10 +276,15 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
     return line.find(site.url("/") + " was not loaded") != std::string::npos;
   })) << "the failure was not logged";
 
-  // Nothing of the site shows, and a request from a trusted page to it fails the same way.
-  auto shown = run_script(webview, "return document.getElementById('marker');");
+  // The shell's page shows in its place and names it; nothing of the site shows, and a request
+  // from a trusted page to it fails the same way.
+  auto shown = run_script(webview, "return [document.querySelector('h1')?.textContent,"
+                                   "  document.getElementById('casement-address')?.textContent,"
+                                   "  document.getElementById('marker')];");
   ASSERT_TRUE(shown.ok) << shown.error;
-  EXPECT_EQ(shown.json, "null");
+  EXPECT_EQ(nlohmann::json::parse(shown.json),
+            nlohmann::json::array({std::string(casement::failure_words(casement::FailureKind::insecure).title),
+                                   site.url("/"), nullptr}));
   ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
   auto fetched = run_script(webview, "return await fetch('" + site.url("/") +
                                          "').then(() => 'fetched', (error) => error.name);");

@@ -28,7 +28,7 @@ gboolean on_failure(WebKitWebView*, const char* uri, GTlsCertificate*, GTlsCerti
                     gpointer) {
   g_warning("casement: %s was not loaded: its certificate %s", uri,
             describe(errors).c_str());
-  return FALSE;  // the engine then shows its error page for the failed load
+  return FALSE;  // the load then fails with a TLS error, and the shell shows its error page
 }
 
 }  // namespace

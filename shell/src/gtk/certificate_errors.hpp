@@ -8,7 +8,7 @@ namespace casement::gtk {
 // engine's default, and the shell never adds an exception for a certificate.
 void fail_certificate_errors(WebKitWebContext* web_context);
 
-// Logs each load of `webview` that failed on its certificate. The engine's own error page takes
+// Logs each load of `webview` that failed on its certificate. The shell's error page takes
 // its place; nothing the site sent is shown.
 void log_certificate_errors(WebKitWebView* webview);
 

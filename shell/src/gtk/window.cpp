@@ -1,6 +1,8 @@
 #include "window.hpp"
 
 #include "certificate_errors.hpp"
+#include "error_pages.hpp"
+#include "history_keys.hpp"
 #include "page_permissions.hpp"
 
 #include <cmath>
@@ -71,6 +73,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
   g_object_unref(settings);
   answer_permissions(webview);
   log_certificate_errors(webview);
+  connect_error_pages(webview);
   if (entry.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview, &clear);
@@ -130,6 +133,7 @@ NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_cont
   WebKitWebView* webview = create_webview(entry, web_context);
   if (entry.zoom_hotkeys_enabled)
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), webview);
+  connect_history_keys(window, webview);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
   gtk_widget_show(GTK_WIDGET(webview));
   if (entry.visible) {

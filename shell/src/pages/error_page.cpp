@@ -1,0 +1,88 @@
+#include <casement/error_page.hpp>
+
+namespace casement {
+
+FailureWords failure_words(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::no_network:
+      return {"No connection", "This computer does not seem to be connected to a network, so the site could not be reached."};
+    case FailureKind::name_not_found:
+      return {"Site not found", "No site could be found at this address. The name may be misspelt, or the site may have moved."};
+    case FailureKind::refused:
+      return {"Connection refused", "The site refused the connection. It may be down or restarting."};
+    case FailureKind::timed_out:
+      return {"The site took too long to answer", "The site did not answer in time. It may be busy, or the network may be slow."};
+    case FailureKind::unreachable:
+      return {"Site cannot be reached", "The connection to the site failed."};
+    case FailureKind::insecure:
+      return {"Not a secure connection", "The site's identity could not be verified, so nothing from it was shown."};
+    case FailureKind::not_loaded:
+      return {"Page not loaded", "The page could not be loaded."};
+    case FailureKind::crashed:
+      return {"This page stopped working", "Something went wrong while showing this page, and it was closed."};
+    case FailureKind::out_of_memory:
+      return {"This page used too much memory", "The page was closed because it used more memory than it is allowed."};
+    case FailureKind::ended:
+      return {"This page was closed", "The page was closed before it finished."};
+  }
+  return {"Page not loaded", "The page could not be loaded."};
+}
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// No script of the page's own may run, and nothing is fetched: the page is whole as sent.
+constexpr std::string_view head = R"(<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'">
+<meta name="color-scheme" content="light dark">
+<meta name="viewport" content="width=device-width">
+<style>
+:root { color-scheme: light dark; --text: #1f2328; --muted: #59636e; --back: #f6f7f9; --accent: #0b5cad; --on-accent: #ffffff; }
+@media (prefers-color-scheme: dark) {
+  :root { --text: #e6e8eb; --muted: #a3acb7; --back: #16181c; --accent: #6aaef5; --on-accent: #0c1117; }
+}
+html, body { height: 100%; margin: 0; }
+body { display: flex; align-items: center; justify-content: center; background: var(--back); color: var(--text);
+       font: 16px/1.5 system-ui, sans-serif; }
+main { max-width: 36rem; padding: 2rem; }
+h1 { font-size: 1.5rem; font-weight: 600; margin: 0 0 0.75rem; }
+p { margin: 0 0 1rem; }
+#casement-address { color: var(--muted); font-family: ui-monospace, monospace; font-size: 0.9rem; overflow-wrap: anywhere; }
+button { font: inherit; padding: 0.5rem 1.25rem; border: 0; border-radius: 6px; background: var(--accent); color: var(--on-accent); cursor: pointer; }
+button:focus-visible { outline: 2px solid var(--text); outline-offset: 2px; }
+</style>
+)";
+
+}  // namespace
+
+std::string error_page_html(FailureKind kind, std::string_view address) {
+  const auto words = failure_words(kind);
+  std::string page(head);
+  page += "<title>" + escape_html(words.title) + "</title>\n</head>\n<body>\n<main>\n";
+  page += "<h1>" + escape_html(words.title) + "</h1>\n";
+  page += "<p>" + escape_html(words.detail) + "</p>\n";
+  if (!address.empty()) page += "<p id=\"casement-address\">" + escape_html(address) + "</p>\n";
+  page += "<button id=\"" + std::string(retry_button_id) + "\" type=\"button\" autofocus>Try again</button>\n";
+  page += "</main>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace casement
