@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -50,6 +51,14 @@ public:
   ~LoopbackServer();
   // Serves `body` as text/html at `path`.
   void page(const std::string& path, std::string body);
+  // Any other answer at `path`: a status with extra headers (a redirect's Location, say).
+  struct Response {
+    unsigned status = 200;
+    std::string content_type = "text/html; charset=utf-8";
+    std::string body = {};
+    std::vector<std::pair<std::string, std::string>> headers = {};
+  };
+  void respond(const std::string& path, Response response);
   std::string url(const std::string& path = "/") const;
   const std::vector<std::string>& requests() const { return requests_; }
 
@@ -57,6 +66,7 @@ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::string> pages_;
+  std::map<std::string, Response> responses_;
   std::vector<std::string> requests_;
   unsigned port_ = 0;
   bool tls_ = false;
