@@ -30,44 +30,58 @@ constexpr char alone_marker[] = "CASEMENT_DOWNLOADS_ALONE";
 // GLib reads HOME and the user directories once per process, so this must run before GTK does.
 // `ours` says whether GLib took them; if something read them earlier, the environment is put back
 // and each case runs alone in a child process instead.
-struct Home {
-  fs::path root, home, downloads;
-  bool ours = false;
+class Home {
+public:
+  Home();
   ~Home() {
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
+  Home(const Home&) = delete;
+  Home& operator=(const Home&) = delete;
+
+  fs::path root, home, downloads;
+  bool ours = false;
 };
 
+Home::Home() {
+  char* made = g_dir_make_tmp("casement-downloads-XXXXXX", nullptr);
+  root = made;
+  g_free(made);
+  home = root / "home";
+  downloads = home / "Downloads";
+  for (const char* dir : {"config", "data"}) fs::create_directories(root / dir);
+  std::ofstream(root / "config" / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
+  // The cache stays where it was: services this process may start for the whole display keep
+  // their sockets there (the accessibility bus, which every later web process's sandbox mounts).
+  const char* cache = g_getenv("XDG_CACHE_HOME");
+  const char* user_home = g_getenv("HOME");
+  const fs::path user_cache = cache && *cache ? fs::path(cache)
+                                              : fs::path(user_home ? user_home : "/") / ".cache";
+  const std::map<std::string, fs::path> dirs = {{"HOME", home},
+                                                {"XDG_CONFIG_HOME", root / "config"},
+                                                {"XDG_DATA_HOME", root / "data"},
+                                                {"XDG_CACHE_HOME", user_cache}};
+  std::map<std::string, std::optional<std::string>> before;
+  for (const auto& [name, path] : dirs) {
+    const char* value = g_getenv(name.c_str());
+    before[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    g_setenv(name.c_str(), path.c_str(), TRUE);
+  }
+  // The in-process dialog, which the test can answer, rather than a portal's.
+  g_unsetenv("GTK_USE_PORTAL");
+  const char* read = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  ours = g_get_home_dir() == home && read && read == downloads;
+  if (ours) return;
+  for (const auto& [name, value] : before) {
+    if (value) g_setenv(name.c_str(), value->c_str(), TRUE);
+    else g_unsetenv(name.c_str());
+  }
+}
+
 const Home& throwaway_home() {
-  static const Home made = [] {
-    char* root = g_dir_make_tmp("casement-downloads-XXXXXX", nullptr);
-    Home h{root, fs::path(root) / "home", fs::path(root) / "home" / "Downloads"};
-    g_free(root);
-    for (const char* dir : {"config", "data", "cache"}) fs::create_directories(h.root / dir);
-    std::ofstream(h.root / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << h.downloads.string() << "\"\n";
-    const std::map<std::string, fs::path> dirs = {{"HOME", h.home},
-                                                  {"XDG_CONFIG_HOME", h.root / "config"},
-                                                  {"XDG_DATA_HOME", h.root / "data"},
-                                                  {"XDG_CACHE_HOME", h.root / "cache"}};
-    std::map<std::string, std::optional<std::string>> before;
-    for (const auto& [name, path] : dirs) {
-      const char* value = g_getenv(name.c_str());
-      before[name] = value ? std::optional<std::string>(value) : std::nullopt;
-      g_setenv(name.c_str(), path.c_str(), TRUE);
-    }
-    // The in-process dialog, which the test can answer, rather than a portal's.
-    g_unsetenv("GTK_USE_PORTAL");
-    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    h.ours = g_get_home_dir() == h.home && downloads && downloads == h.downloads;
-    if (!h.ours) {
-      for (const auto& [name, value] : before) {
-        if (value) g_setenv(name.c_str(), value->c_str(), TRUE);
-        else g_unsetenv(name.c_str());
-      }
-    }
-    return h;
-  }();
+  static const Home made;
   return made;
 }
 
@@ -271,18 +285,23 @@ protected:
     }
     if (!e2e::have_display()) GTEST_SKIP() << "no display";
     home_ = home.home;
-    fs::remove_all(home_);
-    fs::create_directories(home.downloads);
-    std::ofstream(home.downloads / existing_name, std::ios::binary) << users_bytes;
-    ASSERT_EQ(contents(home_), untouched);
+    ASSERT_NO_FATAL_FAILURE(reset_home());
 
     site_.respond("/attachment", attachment(existing_name));
-    site_.respond("/hostile", attachment("../../.bashrc"));
+    site_.respond("/nameless", attachment(".."));
     site_.respond("/redirect", {.status = 302, .headers = {{"Location", site_.url("/attachment")}}});
     site_.page("/", link_page);
     app_ = e2e::start_app();
     ASSERT_TRUE(app_);
     webview_ = app_->window("main")->webview;
+  }
+
+  // Only the user's own file in the download folder.
+  void reset_home() {
+    fs::remove_all(home_);
+    fs::create_directories(throwaway_home().downloads);
+    std::ofstream(throwaway_home().downloads / existing_name, std::ios::binary) << users_bytes;
+    ASSERT_EQ(contents(home_), untouched);
   }
 
   // Clicks the page's link after pointing it at `href` (with `download` set, when given).
@@ -328,6 +347,7 @@ TEST_F(Downloads, PagesCannotDownloadWithoutAGesture) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(reset_home());
     const std::string path = "/page-" + std::to_string(n++);
     site_.page(path, c.page);
     DownloadWatch watch;
@@ -345,7 +365,9 @@ TEST_F(Downloads, AClickAsksWithTheSaveDialogAndCancellingWritesNothing) {
     const char* suggested;
   } cases[] = {
       {"'/attachment'", existing_name},
-      {"'/hostile'", "bashrc"},  // the server sent "../../.bashrc"
+      // The engine cleans separators, leading dots and control characters itself, and leaves
+      // nothing of "..": the dialog still offers a name.
+      {"'/nameless'", "download"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.href);
@@ -381,6 +403,7 @@ const struct Source {
 TEST_F(Downloads, AcceptingANewNameWritesThatFileOnly) {
   for (const auto& source : sources) {
     SCOPED_TRACE(source.name);
+    ASSERT_NO_FATAL_FAILURE(reset_home());
     const std::string fresh = std::string("fresh ") + source.name + ".txt";
     DownloadWatch watch;
     click_link(source.href, source.download);
@@ -393,13 +416,13 @@ TEST_F(Downloads, AcceptingANewNameWritesThatFileOnly) {
     auto expected = untouched;
     expected["Downloads/" + fresh] = site_bytes;
     EXPECT_EQ(contents(home_), expected);
-    fs::remove(throwaway_home().downloads / fresh);
   }
 }
 
 TEST_F(Downloads, AnExistingFileIsReplacedOnlyOnceTheUserConfirms) {
   for (const auto& source : sources) {
     SCOPED_TRACE(source.name);
+    ASSERT_NO_FATAL_FAILURE(reset_home());
     {
       // Refused: the chooser stays open, and cancelling it leaves the file as it was.
       DownloadWatch watch;
@@ -433,7 +456,6 @@ TEST_F(Downloads, AnExistingFileIsReplacedOnlyOnceTheUserConfirms) {
       replaced["Downloads/existing.txt"] = site_bytes;
       EXPECT_EQ(contents(home_), replaced);
     }
-    std::ofstream(throwaway_home().downloads / existing_name, std::ios::binary) << users_bytes;
   }
 }
 

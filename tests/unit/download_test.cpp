@@ -28,7 +28,8 @@ struct Case {
 // `count` gestures for other addresses of the page.
 std::vector<Step> other_gestures(std::size_t count) {
   std::vector<Step> steps;
-  for (std::size_t i = 0; i < count; ++i) steps.push_back({Event::gesture, "https://site.example/" + std::to_string(i)});
+  for (std::size_t i = 0; i < count; ++i)
+    steps.push_back({Event::gesture, "https://site.example/" + std::to_string(i)});
   return steps;
 }
 
@@ -48,7 +49,8 @@ TEST(Downloads, AskOnlyForAddressesAGestureAskedForOneDialogAtATime) {
        {{Event::no_gesture, file}, {Event::download, file, Verdict::refuse_without_gesture}}},
       {"another address",
        {{Event::gesture, file}, {Event::download, file + "?x", Verdict::refuse_without_gesture}}},
-      {"a dialog is open", {{Event::gesture, file}, {Event::download_while_open, file, Verdict::refuse_busy}}},
+      {"a dialog is open",
+       {{Event::gesture, file}, {Event::download_while_open, file, Verdict::refuse_busy}}},
       {"no gesture while a dialog is open",
        {{Event::download_while_open, file, Verdict::refuse_without_gesture}}},
       {"one gesture, one download",
@@ -64,7 +66,8 @@ TEST(Downloads, AskOnlyForAddressesAGestureAskedForOneDialogAtATime) {
        {{Event::gesture, "https://site.example/get"}, {Event::gesture, file},
         {Event::download, file, Verdict::ask}}},
       {"a new page ends every gesture",
-       {{Event::gesture, file}, {Event::commit}, {Event::download, file, Verdict::refuse_without_gesture}}},
+       {{Event::gesture, file}, {Event::commit},
+        {Event::download, file, Verdict::refuse_without_gesture}}},
       {"a gesture after the new page counts",
        {{Event::commit}, {Event::gesture, file}, {Event::download, file, Verdict::ask}}},
       with_others("the oldest of a full record is kept", GestureRecord::capacity - 1, Verdict::ask),

@@ -4,6 +4,7 @@
 
 #include <casement/download.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    static_cast<GestureRecord*>(record)->navigation(url ? url : "",
-                                                    webkit_navigation_action_is_user_gesture(action));
+    const bool gesture = webkit_navigation_action_is_user_gesture(action);
+    static_cast<GestureRecord*>(record)->navigation(url ? url : "", gesture);
   }
   return FALSE;
 }
@@ -83,13 +84,16 @@ void SaveDesk::started(WebKitDownload* download) {
     g_message("casement: a download started by %s was %s", page ? page : "no page",
               std::string(download::describe(verdict)).c_str());
     // Without a handler the engine's own would pick a file in the download folder.
-    g_signal_connect(download, "decide-destination", G_CALLBACK(+[](WebKitDownload*, const char*, gpointer) -> gboolean {
-      return TRUE;
-    }), nullptr);
+    g_signal_connect(download, "decide-destination",
+                     G_CALLBACK(+[](WebKitDownload*, const char*, gpointer) -> gboolean {
+                       return TRUE;
+                     }),
+                     nullptr);
     webkit_download_cancel(download);
     return;
   }
-  asking_.emplace(Asking{GObjectPtr<WebKitDownload>(WEBKIT_DOWNLOAD(g_object_ref(download))), nullptr});
+  asking_.emplace(
+      Asking{GObjectPtr<WebKitDownload>(WEBKIT_DOWNLOAD(g_object_ref(download))), nullptr});
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), this);
 }
@@ -111,7 +115,8 @@ void SaveDesk::ask(WebKitDownload* download, const char* suggested) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_current_folder(chooser, download_folder().c_str());
-  gtk_file_chooser_set_current_name(chooser, download::suggested_name(suggested ? suggested : "").c_str());
+  gtk_file_chooser_set_current_name(chooser,
+                                    download::suggested_name(suggested ? suggested : "").c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), this);
   asking_->dialog.reset(dialog);
@@ -124,19 +129,26 @@ void SaveDesk::on_response(GtkNativeDialog*, int response, gpointer desk) {
 
 void SaveDesk::answer(int response) {
   Asking asking = release();
-  char* path = response == GTK_RESPONSE_ACCEPT
-                   ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(asking.dialog.get()))
-                   : nullptr;
+  const std::unique_ptr<char, decltype(&g_free)> path(
+      response == GTK_RESPONSE_ACCEPT
+          ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(asking.dialog.get()))
+          : nullptr,
+      &g_free);
+  // Released once its response emission, still running, is over.
+  g_idle_add(+[](gpointer dialog) -> gboolean {
+    g_object_unref(dialog);
+    return G_SOURCE_REMOVE;
+  }, asking.dialog.release());
   if (!path) {
     webkit_download_cancel(asking.download.get());
     return;
   }
   // With its confirmation on, the chooser accepts an existing file only once the user agreed to
-  // replace it. Otherwise the engine must not overwrite: its blob downloads would replace a file
-  // that appeared meanwhile.
-  webkit_download_set_allow_overwrite(asking.download.get(), g_file_test(path, G_FILE_TEST_EXISTS));
-  webkit_download_set_destination(asking.download.get(), path);
-  g_free(path);
+  // replace it. The engine must not be given an existing file otherwise: told not to overwrite
+  // it, an HTTP download deletes it as it fails.
+  webkit_download_set_allow_overwrite(asking.download.get(),
+                                      g_file_test(path.get(), G_FILE_TEST_EXISTS));
+  webkit_download_set_destination(asking.download.get(), path.get());
 }
 
 void SaveDesk::on_finished(WebKitDownload* download, gpointer desk) {
@@ -152,11 +164,6 @@ SaveDesk::Asking SaveDesk::release() {
   if (asking.dialog) {
     g_signal_handlers_disconnect_by_data(asking.dialog.get(), this);
     gtk_native_dialog_hide(GTK_NATIVE_DIALOG(asking.dialog.get()));
-    // Released once its response emission is over: the dialog may be in the middle of one.
-    g_idle_add(+[](gpointer dialog) -> gboolean {
-      g_object_unref(dialog);
-      return G_SOURCE_REMOVE;
-    }, g_object_ref(asking.dialog.get()));
   }
   return asking;
 }
