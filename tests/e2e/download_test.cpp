@@ -5,6 +5,7 @@
 #include "harness.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,11 @@ constexpr char existing_name[] = "existing.txt";
 constexpr char users_bytes[] = "the user's own file\n";
 constexpr char site_bytes[] = "from the site\n";
 constexpr char alone_marker[] = "CASEMENT_DOWNLOADS_ALONE";
+// The site's bytes as a script makes them: a blob, and a data: address.
+const std::string site_blob =
+    "URL.createObjectURL(new Blob([" + nlohmann::json(site_bytes).dump() + "]))";
+const std::string site_data_url =
+    "'data:text/plain,' + encodeURIComponent(" + nlohmann::json(site_bytes).dump() + ")";
 
 // ---- the throwaway home ---------------------------------------------------------------------
 
@@ -122,10 +128,12 @@ void run_alone(const std::string& test) {
   const bool spawned = g_spawn_sync(nullptr, const_cast<char**>(argv), env, G_SPAWN_DEFAULT, nullptr,
                                     nullptr, &out, &err, &status, &error);
   g_strfreev(env);
-  const std::string output = std::string(out ? out : "") + (err ? err : "");
+  const std::string output =
+      error ? error->message : std::string(out ? out : "") + (err ? err : "");
   g_free(out);
   g_free(err);
-  ASSERT_TRUE(spawned) << error->message;
+  if (error) g_error_free(error);
+  ASSERT_TRUE(spawned) << output;
   EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
@@ -136,7 +144,6 @@ void run_alone(const std::string& test) {
 class DownloadWatch {
 public:
   struct Download {
-    std::string url;
     bool finished = false;
     std::optional<int> failure;  // the WebKitDownloadError code
   };
@@ -168,7 +175,6 @@ private:
     auto& self = *static_cast<DownloadWatch*>(data);
     auto* download = WEBKIT_DOWNLOAD(g_value_get_object(&values[1]));
     auto record = std::make_unique<Download>();
-    record->url = webkit_uri_request_get_uri(webkit_download_get_request(download));
     g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer d) {
       static_cast<Download*>(d)->failure = error->code;
     }), record.get());
@@ -334,8 +340,8 @@ TEST_F(Downloads, PagesCannotDownloadWithoutAGesture) {
     const char* name;
     std::string page;
   } cases[] = {
-      {"<a download> of a blob", anchor_page("URL.createObjectURL(new Blob(['from the site\\n']))")},
-      {"<a download> of a data: address", anchor_page("'data:text/plain,from%20the%20site%0A'")},
+      {"<a download> of a blob", anchor_page(site_blob)},
+      {"<a download> of a data: address", anchor_page(site_data_url)},
       {"<a download> over HTTP", anchor_page("'/attachment'")},
       {"hidden iframe answering with an attachment",
        "<!doctype html><body><iframe hidden src='/attachment'></iframe>"},
@@ -372,7 +378,7 @@ TEST_F(Downloads, AClickAsksWithTheSaveDialogAndCancellingWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.href);
     DownloadWatch watch;
-    click_link(c.href);
+    ASSERT_NO_FATAL_FAILURE(click_link(c.href));
     GtkWidget* dialog = wait_for_save_dialog();
     ASSERT_TRUE(dialog) << "no save dialog";
     auto* chooser = GTK_FILE_CHOOSER(dialog);
@@ -393,11 +399,11 @@ TEST_F(Downloads, AClickAsksWithTheSaveDialogAndCancellingWritesNothing) {
 // The two ways the engine writes a file: from the network (HTTP) and from the page's memory (blob).
 const struct Source {
   const char* name;
-  const char* href;
+  std::string href;
   std::optional<std::string> download;
 } sources[] = {
     {"HTTP attachment", "'/attachment'", std::nullopt},
-    {"blob", "URL.createObjectURL(new Blob(['from the site\\n']))", existing_name},
+    {"blob", site_blob, existing_name},
 };
 
 TEST_F(Downloads, AcceptingANewNameWritesThatFileOnly) {
@@ -406,7 +412,7 @@ TEST_F(Downloads, AcceptingANewNameWritesThatFileOnly) {
     ASSERT_NO_FATAL_FAILURE(reset_home());
     const std::string fresh = std::string("fresh ") + source.name + ".txt";
     DownloadWatch watch;
-    click_link(source.href, source.download);
+    ASSERT_NO_FATAL_FAILURE(click_link(source.href, source.download));
     GtkWidget* dialog = wait_for_save_dialog();
     ASSERT_TRUE(dialog) << "no save dialog";
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), fresh.c_str());
@@ -426,7 +432,7 @@ TEST_F(Downloads, AnExistingFileIsReplacedOnlyOnceTheUserConfirms) {
     {
       // Refused: the chooser stays open, and cancelling it leaves the file as it was.
       DownloadWatch watch;
-      click_link(source.href, source.download);
+      ASSERT_NO_FATAL_FAILURE(click_link(source.href, source.download));
       GtkWidget* dialog = wait_for_save_dialog();
       ASSERT_TRUE(dialog) << "no save dialog";
       OverwriteAnswer answer(GTK_RESPONSE_CANCEL);
@@ -444,7 +450,7 @@ TEST_F(Downloads, AnExistingFileIsReplacedOnlyOnceTheUserConfirms) {
     {
       // Confirmed: the site's bytes replace the file.
       DownloadWatch watch;
-      click_link(source.href, source.download);
+      ASSERT_NO_FATAL_FAILURE(click_link(source.href, source.download));
       GtkWidget* dialog = wait_for_save_dialog();
       ASSERT_TRUE(dialog) << "no save dialog";
       OverwriteAnswer answer(GTK_RESPONSE_ACCEPT);
