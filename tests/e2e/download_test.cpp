@@ -51,6 +51,10 @@ public:
 };
 
 Home::Home() {
+  // A session bus started for the display from here would keep this home for every later
+  // process there, and its services would write into it after it is gone: reach the bus first.
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+    g_object_unref(bus);
   char* made = g_dir_make_tmp("casement-downloads-XXXXXX", nullptr);
   root = made;
   g_free(made);
@@ -59,8 +63,9 @@ Home::Home() {
   for (const char* dir : {"config", "data"}) fs::create_directories(root / dir);
   std::ofstream(root / "config" / "user-dirs.dirs")
       << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
-  // The cache stays where it was: services this process may start for the whole display keep
-  // their sockets there (the accessibility bus, which every later web process's sandbox mounts).
+  // The cache stays where it was: the engine's processes write theirs there after this one ends,
+  // and services started for the whole display keep their sockets there (the accessibility
+  // bus, which every later web process's sandbox mounts).
   const char* cache = g_getenv("XDG_CACHE_HOME");
   const char* user_home = g_getenv("HOME");
   const fs::path user_cache = cache && *cache ? fs::path(cache)
@@ -75,8 +80,10 @@ Home::Home() {
     before[name] = value ? std::optional<std::string>(value) : std::nullopt;
     g_setenv(name.c_str(), path.c_str(), TRUE);
   }
-  // The in-process dialog, which the test can answer, rather than a portal's.
+  // The in-process dialog, which the test can answer, rather than a portal's; the dialog's
+  // settings in memory, rather than in the user's.
   g_unsetenv("GTK_USE_PORTAL");
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
   const char* read = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   ours = g_get_home_dir() == home && read && read == downloads;
   if (ours) return;
