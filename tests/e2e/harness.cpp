@@ -219,6 +219,16 @@ LoopbackServer::LoopbackServer(GTlsCertificate* certificate)
       [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
         auto& self = *static_cast<LoopbackServer*>(data);
         self.requests_.push_back(path);
+        if (auto answer = self.responses_.find(path); answer != self.responses_.end()) {
+          const Response& r = answer->second;
+          for (const auto& [name, value] : r.headers)
+            soup_message_headers_append(soup_server_message_get_response_headers(message),
+                                        name.c_str(), value.c_str());
+          soup_server_message_set_status(message, r.status, nullptr);
+          soup_server_message_set_response(message, r.content_type.c_str(), SOUP_MEMORY_COPY,
+                                           r.body.data(), r.body.size());
+          return;
+        }
         auto it = self.pages_.find(path);
         if (it == self.pages_.end()) {
           soup_server_message_set_status(message, 404, nullptr);
@@ -244,6 +254,10 @@ void LoopbackServer::page(const std::string& path, std::string body) {
 void LoopbackServer::close() { soup_server_disconnect(impl_->server); }
 
 bool LoopbackServer::reopen() { return listen(impl_->server, port_, tls_); }
+
+void LoopbackServer::respond(const std::string& path, Response response) {
+  responses_[path] = std::move(response);
+}
 
 std::string LoopbackServer::url(const std::string& path) const {
   return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;

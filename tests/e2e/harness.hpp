@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -82,6 +83,14 @@ public:
   ~LoopbackServer();
   // Serves `body` as text/html at `path`.
   void page(const std::string& path, std::string body);
+  // Any other answer at `path`: a status with extra headers (a redirect's Location, say).
+  struct Response {
+    unsigned status = 200;
+    std::string content_type = "text/html; charset=utf-8";
+    std::string body = {};
+    std::vector<std::pair<std::string, std::string>> headers = {};
+  };
+  void respond(const std::string& path, Response response);
   std::string url(const std::string& path = "/") const;
   // Stops listening, so that connections to it are refused, and listens again on the same port.
   void close();
@@ -92,6 +101,7 @@ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::string> pages_;
+  std::map<std::string, Response> responses_;
   std::vector<std::string> requests_;
   unsigned port_ = 0;
   bool tls_ = false;

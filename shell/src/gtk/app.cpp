@@ -3,6 +3,7 @@
 #include "bridge_end.hpp"
 #include "certificate_errors.hpp"
 #include "core_plugins.hpp"
+#include "downloads.hpp"
 #include "extension_location.hpp"
 #include "navigation_policy.hpp"
 #include "sandbox.hpp"
@@ -58,6 +59,7 @@ WebKitWebContext* App::web_context(bool ephemeral) {
   WebKitWebContext* web_context = slot.get();
   if (sandboxed_) sandbox_web_processes(web_context, extension_directory_);
   fail_certificate_errors(web_context);
+  guard_downloads(web_context);
   webkit_web_context_set_web_extensions_directory(web_context, extension_directory_.c_str());
   // Each web process learns the windows as they are when it starts.
   g_signal_connect(web_context, "initialize-web-extensions",

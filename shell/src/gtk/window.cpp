@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include "certificate_errors.hpp"
+#include "downloads.hpp"
 #include "error_pages.hpp"
 #include "history_keys.hpp"
 #include "page_permissions.hpp"
@@ -71,6 +72,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
   auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                                "settings", settings, nullptr));
   g_object_unref(settings);
+  record_gestures(webview);  // first: it only observes what later handlers decide
   answer_permissions(webview);
   log_certificate_errors(webview);
   connect_error_pages(webview);
