@@ -12,12 +12,13 @@ using e2e::run_script;
 using nlohmann::json;
 
 // An invoke message as the web-process extension sends it.
-GVariant* invoke_message(const char* name, GVariant* payload, const char* origin, const char* url,
+GVariant* invoke_message(std::string_view name, GVariant* payload, const char* origin, const char* url,
                          std::initializer_list<const char*> ancestors = {}) {
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
   for (const char* ancestor : ancestors) g_variant_builder_add(&list, "s", ancestor);
-  return g_variant_new("(svssas)", name, payload, origin, url, &list);
+  return g_variant_new("(@ayvssas)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, name.data(), name.size(), 1),
+                       payload, origin, url, &list);
 }
 
 TEST(BridgeInput, MalformedMessagesAreFailures) {
@@ -35,6 +36,8 @@ TEST(BridgeInput, MalformedMessagesAreFailures) {
       {"wrong member types", g_variant_new("(ssssas)", "greet", "{}", "null", "", nullptr),
        "malformed bridge message"},
       {"no ancestors", g_variant_new("(svss)", "greet", g_variant_new_string("{}"), "null", ""),
+       "malformed bridge message"},
+      {"name as text", g_variant_new("(svssas)", "greet", g_variant_new_string("{}"), "null", "", nullptr),
        "malformed bridge message"},
       {"payload of another type", invoke_message("greet", g_variant_new_int32(7), "null", ""),
        "invalid args for command greet: the arguments are not valid JSON"},
@@ -110,6 +113,7 @@ TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
       () => invoke("greet", () => 1),
       () => invoke("greet", { name: "\ud800" }),
       () => invoke("\ud800", {}),
+      () => invoke("greet\u0000x", { name: "cut" }),
       () => invoke({ toString() { return "greet"; } }, { name: "object name" }),
       () => invoke("greet", deep),
       () => invoke("x".repeat(100000), {}),
@@ -134,8 +138,9 @@ TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
     ["err", "TypeError: JSON.stringify cannot serialize BigInt."],
     ["err", "TypeError: JSON.stringify cannot serialize cyclic structures."],
     ["err", "TypeError: arguments cannot be sent as JSON"],
-    ["err", "invalid args for command greet: the arguments are not valid JSON"],
+    ["ok", "Hello, \ufffd! You've been greeted from C++!"],
     ["err", "Command \ufffd not found"],
+    ["err", "Command greet\u0000x not found"],
     ["ok", "Hello, object name! You've been greeted from C++!"],
     ["err", "invalid args `name` for command `greet`: command greet missing required key name"],
     ["err", "Command xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"],
@@ -144,7 +149,7 @@ TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
     ["huge", true],
     ["after", "Hello, still here! You've been greeted from C++!"]
   ])");
-  expected[8][1] = expected[9][1] = bytes;
+  expected[9][1] = expected[10][1] = bytes;
   EXPECT_EQ(json::parse(result.json), expected);
 }
 

@@ -3,7 +3,7 @@
 // opener over a fake launcher, and stand-ins for the shell's other command groups.
 //
 // Input: one control byte (bit 0: the calling window; bits 1-2: how the launcher finishes; bit 3:
-// the policy with remote grants), then the message's serialised "(svssas)" form.
+// the policy with remote grants), then the message's serialised "(ayvssas)" form.
 #include "command_table.hpp"
 #include "fuzz_check.hpp"
 #include "generated_context.hpp"
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string window = data[0] & 1 ? "main" : "settings";
 
   GVariant* message = g_variant_ref_sink(g_variant_new_from_data(
-      G_VARIANT_TYPE("(svssas)"), data + 1, size - 1, FALSE, nullptr, nullptr));
+      G_VARIANT_TYPE("(ayvssas)"), data + 1, size - 1, FALSE, nullptr, nullptr));
   auto decoded = casement::gtk::decode_invoke(message);
   g_variant_unref(message);
 

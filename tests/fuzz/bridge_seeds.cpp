@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
     if (s.framed_by) g_variant_builder_add(&ancestors, "s", s.framed_by);
     GVariant* message = g_variant_ref_sink(
-        g_variant_new("(svssas)", s.name, s.payload, s.origin, s.url, &ancestors));
+        g_variant_new("(@ayvssas)", bytes(std::vector<guint8>(s.name, s.name + std::strlen(s.name))),
+                      s.payload, s.origin, s.url, &ancestors));
     std::ofstream out(std::string(argv[1]) + "/" + s.file, std::ios::binary);
     out.put(static_cast<char>(s.control));
     out.write(static_cast<const char*>(g_variant_get_data(message)),

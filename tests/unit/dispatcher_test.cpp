@@ -93,8 +93,25 @@ TEST(Dispatcher, EveryCallSettlesOnceWhateverTheHandlerDoes) {
 
 TEST(Dispatcher, JsonPayloadsFromPages) {
   EXPECT_TRUE(casement::json_payload(R"({"name":"x"})"));
-  for (const char* bad : {"", "{", "{\"name\":}", "nan", "\"\\ud800\"", "[1,]", "{\"a\":1}x"})
+  for (const char* bad : {"", "{", "{\"name\":}", "nan", "[1,]", "{\"a\":1}x", "\"\\ud800", "\"\\"})
     EXPECT_FALSE(casement::json_payload(bad)) << bad;
+  // Half a surrogate pair reads as U+FFFD, in values and keys alike; whole pairs and text that
+  // only looks like an escape stay as they are.
+  const std::pair<const char*, nlohmann::json> texts[] = {
+      {R"("\ud800")", "\ufffd"},
+      {R"("a\udfffb")", "a\ufffdb"},
+      {R"("\ud83d\ude00")", "\U0001F600"},
+      {R"("\ud83d\ud83d\ude00")", "\ufffd\U0001F600"},
+      {R"("\ude00\ud83d")", "\ufffd\ufffd"},
+      {R"("\\ud800")", "\\ud800"},
+      {R"("\\\ud800")", "\\\ufffd"},
+      {R"({"\udc00":"\u00e9"})", nlohmann::json{{"\ufffd", "\u00e9"}}},
+  };
+  for (const auto& [text, value] : texts) {
+    const auto parsed = casement::json_payload(text);
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_EQ(std::get<nlohmann::json>(*parsed), value) << text;
+  }
   // Deep nesting is data, not recursion: it parses and is released without exhausting the stack.
   const std::size_t depth = 200000;
   const auto deep = std::string(depth, '[') + std::string(depth, ']');

@@ -38,7 +38,10 @@ private:
   std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 
-// The arguments of a call sent as JSON text; nothing when the text is not JSON.
+// The arguments of a call sent as JSON text; nothing when the text is not JSON. A string that
+// holds half of a surrogate pair (which a page script can make, and JSON.stringify writes as a
+// lone "\udXXX" escape) reads with U+FFFD in its place, as the web platform turns such strings
+// into text everywhere else; command names get the same treatment where they are sent.
 std::optional<Payload> json_payload(std::string_view text);
 
 }  // namespace casement

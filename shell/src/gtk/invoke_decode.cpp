@@ -28,12 +28,17 @@ std::optional<Payload> payload_of(GVariant* payload) {
 }  // namespace
 
 std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters) {
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(svssas)")))
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ayvssas)")))
     return std::string("malformed bridge message");
-  const char *name = nullptr, *origin = nullptr, *url = nullptr;
-  GVariant* inner = nullptr;
+  const char *origin = nullptr, *url = nullptr;
+  GVariant *name_bytes = nullptr, *inner = nullptr;
   GVariantIter* ancestor_list = nullptr;
-  g_variant_get(parameters, "(&sv&s&sas)", &name, &inner, &origin, &url, &ancestor_list);
+  g_variant_get(parameters, "(@ayv&s&sas)", &name_bytes, &inner, &origin, &url, &ancestor_list);
+  gsize name_length = 0;
+  const auto* name_data =
+      static_cast<const char*>(g_variant_get_fixed_array(name_bytes, &name_length, 1));
+  std::string name(name_data ? name_data : "", name_length);
+  g_variant_unref(name_bytes);
   std::vector<std::string> ancestors;
   const char* ancestor = nullptr;
   while (g_variant_iter_next(ancestor_list, "&s", &ancestor)) ancestors.emplace_back(ancestor);
@@ -41,9 +46,9 @@ std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters) {
   auto payload = payload_of(inner);
   g_variant_unref(inner);
   if (!payload)
-    return "invalid args for command " + std::string(name) + ": the arguments are not valid JSON";
+    return "invalid args for command " + name + ": the arguments are not valid JSON";
   const bool local = is_local_document(origin, ancestors);
-  return DecodedInvoke{name, std::move(*payload),
+  return DecodedInvoke{std::move(name), std::move(*payload),
                        Origin{local ? Origin::Kind::local : Origin::Kind::remote, origin}, url,
                        std::move(ancestors)};
 }

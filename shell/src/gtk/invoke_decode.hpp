@@ -22,7 +22,8 @@ struct DecodedInvoke {
   std::vector<std::string> ancestors;  // origins of the frames around the calling document
 };
 
-// Reads a "(svssas)" message: name, payload (a JSON text or a byte string), origin, URL and the
+// Reads a "(ayvssas)" message: name (UTF-8 bytes, whole), payload (a JSON text or a byte string),
+// origin, URL and the
 // origins of the frames around the document. The origin is local only when it and every ancestor
 // are exactly the application-local origin.
 std::variant<DecodedInvoke, std::string> decode_invoke(GVariant* parameters);

@@ -166,14 +166,15 @@ std::string valid_utf8(char* text) {
   return out;
 }
 
-// A script string as UTF-8; lone surrogates, which UTF-8 cannot hold, become U+FFFD.
-std::string well_formed_text(JSCValue* string) {
+// A script string as UTF-8, whole (a U+0000 inside stays); lone surrogates, which UTF-8 cannot
+// hold, become U+FFFD.
+GBytes* well_formed_text(JSCValue* string) {
   JSCValue* fixed = jsc_value_object_invoke_method(string, "toWellFormed", G_TYPE_NONE);
   const bool usable = fixed && jsc_value_is_string(fixed);
-  std::string text = valid_utf8(jsc_value_to_string(usable ? fixed : string));
+  GBytes* text = jsc_value_to_string_as_bytes(usable ? fixed : string);
   if (fixed) g_object_unref(fixed);
   jsc_context_clear_exception(jsc_value_get_context(string));
-  return text;
+  return text ? text : g_bytes_new(nullptr, 0);
 }
 
 // post(name, payload, resolve, reject): payload is JSON text or a Uint8Array.
@@ -204,13 +205,15 @@ void post(GPtrArray* args, gpointer data) {
     jsc_context_throw(context, "the page is gone");
     return;
   }
-  const std::string name = well_formed_text(JSC_VALUE(args->pdata[0]));
+  GBytes* name_bytes = well_formed_text(JSC_VALUE(args->pdata[0]));
+  GVariant* name = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name_bytes, TRUE);
+  g_bytes_unref(name_bytes);
   GVariantBuilder ancestors;
   g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
   for (const auto& ancestor : binding.document.ancestors)
     g_variant_builder_add(&ancestors, "s", ancestor.c_str());
   WebKitUserMessage* message = webkit_user_message_new(
-      invoke_message, g_variant_new("(svssas)", name.c_str(), payload, binding.document.origin.c_str(),
+      invoke_message, g_variant_new("(@ayvssas)", name, payload, binding.document.origin.c_str(),
                                     binding.document.url.c_str(), &ancestors));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
                                JSC_VALUE(g_object_ref(args->pdata[3]))};
