@@ -43,7 +43,7 @@ protected:
         "a.target = " + json(target).dump() + "; a.textContent = 'link'; document.body.appendChild(a);"
         "a.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0, ctrlKey: " +
         (ctrl ? "true" : "false") + "}));"
-        "a.remove(); await new Promise((resolve) => setTimeout(resolve, 100)); return true;");
+        "a.remove(); return true;");
     EXPECT_TRUE(result.ok) << result.error;
   }
 
@@ -96,8 +96,11 @@ TEST_F(Opener, LinksToOtherOriginsGoToTheLauncherFromLocalPages) {
   click_link("https://example.org/blank", "_blank");
   click_link("https://example.org/ctrl", "", true);
   click_link("casement://localhost/index.html", "_blank");  // same origin: left alone
-  ASSERT_TRUE(e2e::run_until([&] { return opened_->size() >= 2; }));
-  EXPECT_EQ(*opened_, (std::vector<std::string>{"https://example.org/blank", "https://example.org/ctrl"}));
+  // Calls arrive in the order of the clicks: once the last is in, the one before was decided.
+  click_link("https://example.org/last", "_blank");
+  ASSERT_TRUE(e2e::run_until([&] { return opened_->size() >= 3; }));
+  EXPECT_EQ(*opened_, (std::vector<std::string>{"https://example.org/blank", "https://example.org/ctrl",
+                                                "https://example.org/last"}));
   // The remote site's links do not reach the opener at all: see navigation_test.cpp.
 }
 
