@@ -76,9 +76,9 @@ struct Broken {
 TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
   const Broken cases[] = {
       {"unknown window key", [](json& c) { c["app"]["windows"][0]["colour"] = "red"; },
-       "app.conf.json", "app.windows[0].colour is not a known setting"},
+       "app.conf.json", "app.windows[0].colour is not a known field"},
       {"misspelt top-level key", [](json& c) { c["identifer"] = "x"; }, "app.conf.json",
-       "identifer is not a known setting"},
+       "identifer is not a known field"},
       {"width not a number", [](json& c) { c["app"]["windows"][0]["width"] = "1280"; },
        "app.conf.json", "app.windows[0].width must be a number"},
       {"window address not a URL", [](json& c) { c["app"]["windows"][0]["url"] = "https:// bad"; },
@@ -86,7 +86,7 @@ TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
       {"version not semantic", [](json& c) { c["version"] = "1.0"; }, "app.conf.json",
        "version is not a semantic version"},
       {"identifier missing", [](json& c) { c.erase("identifier"); }, "app.conf.json",
-       "identifier is required"},
+       "identifier is missing"},
       {"label twice", [](json& c) { c["app"]["windows"].push_back(c["app"]["windows"][0]); },
        "app.conf.json", "holds the label \"main\" twice"},
       {"theme unknown", [](json& c) { c["app"]["windows"][0]["theme"] = "blue"; }, "app.conf.json",
