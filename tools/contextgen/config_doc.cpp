@@ -149,6 +149,30 @@ casement::SecurityConfig security(DocReader r) {
     s.headers = std::move(out);
   }
   r.finish();
+
+  // Settings this shell does not carry out. Left at their defaults they change nothing; turned on,
+  // the product would silently lack them, so the build stops instead.
+  struct Unsupported {
+    bool on;
+    const char* key;
+    const char* reason;
+  };
+  const Unsupported unsupported[] = {
+      {s.freeze_prototype, "freezePrototype", "page prototypes are left as the engine makes them"},
+      {s.pattern == casement::BridgePattern::isolated, "pattern",
+       "calls reach the bridge directly, with no isolation frame"},
+      {s.headers && !s.headers->empty(), "headers",
+       "local pages are answered with the shell's own headers only"},
+      {s.dev_csp && !s.dev_csp->empty(), "devCsp", "there is no development server mode"},
+      {!s.capabilities.empty(), "capabilities",
+       "the policy is built from the capability documents, not from names in the record"},
+      {s.local_file_protocol.enabled, "localFileProtocol.enabled", "pages never read the local disk"},
+      {!s.local_file_protocol.allowed_paths.empty(), "localFileProtocol.allowedPaths",
+       "pages never read the local disk"},
+  };
+  for (const auto& setting : unsupported)
+    if (setting.on)
+      r.error(r.at(setting.key), std::string("is not supported by this shell: ") + setting.reason);
   return s;
 }
 
