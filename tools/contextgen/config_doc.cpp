@@ -2,6 +2,7 @@
 
 #include "build_error.hpp"
 #include "doc_reader.hpp"
+#include "window_fields.hpp"
 
 #include <casement/semver.hpp>
 #include <casement/url.hpp>
@@ -17,107 +18,6 @@ using nlohmann::json;
 template <class T>
 void assign(std::optional<T> value, T& target) {
   if (value) target = std::move(*value);
-}
-
-casement::WindowUrl window_url(DocReader& reader, const std::string& text) {
-  const auto url = casement::parse_url(text);
-  if (!url) {
-    if (text.find(':') != std::string::npos)
-      reader.error(reader.at("url"), "is not a valid URL: \"" + text + "\"");
-    return {casement::WindowUrl::Kind::app, text};
-  }
-  const auto scheme = url->scheme();
-  const bool web = scheme == "http" || scheme == "https";
-  return {web ? casement::WindowUrl::Kind::external : casement::WindowUrl::Kind::custom_protocol,
-          text};
-}
-
-casement::Color color(DocReader& reader, const std::string& key, const json& value) {
-  if (!value.is_array() || value.size() < 3 || value.size() > 4)
-    reader.error(reader.at(key), "must be [red, green, blue] or [red, green, blue, alpha]");
-  std::uint8_t channels[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (!value[i].is_number_unsigned() || value[i].get<unsigned>() > 255)
-      reader.error(reader.at(key), "channels must be integers from 0 to 255");
-    channels[i] = static_cast<std::uint8_t>(value[i].get<unsigned>());
-  }
-  return {channels[0], channels[1], channels[2], channels[3]};
-}
-
-casement::WindowConfig window(const json& entry, const std::string& path,
-                              const std::filesystem::path& file) {
-  DocReader r(entry, path, file);
-  casement::WindowConfig w;
-  if (auto label = r.text("label")) w.label = *label;
-  assign(r.flag("create"), w.create);
-  if (auto url = r.text("url")) w.url = window_url(r, *url);
-  w.user_agent = r.text("userAgent");
-  assign(r.flag("dragDropEnabled"), w.drag_drop_enabled);
-  assign(r.flag("center"), w.center);
-  w.x = r.number("x");
-  w.y = r.number("y");
-  assign(r.number("width"), w.width);
-  assign(r.number("height"), w.height);
-  w.min_width = r.number("minWidth");
-  w.min_height = r.number("minHeight");
-  w.max_width = r.number("maxWidth");
-  w.max_height = r.number("maxHeight");
-  assign(r.flag("resizable"), w.resizable);
-  assign(r.flag("maximizable"), w.maximizable);
-  assign(r.flag("minimizable"), w.minimizable);
-  assign(r.flag("closable"), w.closable);
-  if (auto title = r.text("title")) w.title = *title;
-  assign(r.flag("fullscreen"), w.fullscreen);
-  assign(r.flag("focus"), w.focus);
-  assign(r.flag("transparent"), w.transparent);
-  assign(r.flag("maximized"), w.maximized);
-  assign(r.flag("visible"), w.visible);
-  assign(r.flag("decorations"), w.decorations);
-  assign(r.flag("alwaysOnBottom"), w.always_on_bottom);
-  assign(r.flag("alwaysOnTop"), w.always_on_top);
-  assign(r.flag("visibleOnAllWorkspaces"), w.visible_on_all_workspaces);
-  assign(r.flag("contentProtected"), w.content_protected);
-  assign(r.flag("skipTaskbar"), w.skip_taskbar);
-  w.window_classname = r.text("windowClassname");
-  if (auto theme = r.text("theme")) {
-    if (*theme == "light") w.theme = casement::Theme::light;
-    else if (*theme == "dark") w.theme = casement::Theme::dark;
-    else r.error(r.at("theme"), "must be \"light\" or \"dark\"");
-  }
-  if (auto style = r.text("titleBarStyle")) {
-    if (*style == "Visible") w.title_bar_style = casement::TitleBarStyle::visible;
-    else if (*style == "Transparent") w.title_bar_style = casement::TitleBarStyle::transparent;
-    else if (*style == "Overlay") w.title_bar_style = casement::TitleBarStyle::overlay;
-    else r.error(r.at("titleBarStyle"), "must be \"Visible\", \"Transparent\" or \"Overlay\"");
-  }
-  assign(r.flag("hiddenTitle"), w.hidden_title);
-  assign(r.flag("acceptFirstMouse"), w.accept_first_mouse);
-  w.tabbing_identifier = r.text("tabbingIdentifier");
-  w.additional_browser_args = r.text("additionalBrowserArgs");
-  assign(r.flag("shadow"), w.shadow);
-  if (r.find("windowEffects")) {
-    DocReader e = r.object("windowEffects");
-    casement::WindowEffects effects;
-    effects.effects = e.texts("effects").value_or(std::vector<std::string>{});
-    effects.state = e.text("state");
-    effects.radius = e.number("radius");
-    if (const json* c = e.find("color")) effects.color = color(e, "color", *c);
-    e.finish();
-    w.window_effects = std::move(effects);
-  }
-  assign(r.flag("incognito"), w.incognito);
-  w.parent = r.text("parent");
-  if (auto proxy = r.text("proxyUrl")) {
-    if (!casement::parse_url(*proxy)) r.error(r.at("proxyUrl"), "is not a valid URL");
-    w.proxy_url = proxy;
-  }
-  assign(r.flag("zoomHotkeysEnabled"), w.zoom_hotkeys_enabled);
-  assign(r.flag("browserExtensionsEnabled"), w.browser_extensions_enabled);
-  assign(r.flag("useHttpsScheme"), w.use_https_scheme);
-  w.devtools = r.flag("devtools");
-  if (const json* c = r.find("backgroundColor")) w.background_color = color(r, "backgroundColor", *c);
-  r.finish();
-  return w;
 }
 
 casement::SecurityConfig security(DocReader r) {
@@ -195,7 +95,7 @@ ConfigDocument parse_config(const json& document, const std::filesystem::path& f
       if (!windows->is_array()) app.error("app.windows", "must be a list");
       std::set<std::string> labels;
       for (size_t i = 0; i < windows->size(); ++i) {
-        auto w = window((*windows)[i], "app.windows[" + std::to_string(i) + "]", file);
+        auto w = read_window(DocReader((*windows)[i], "app.windows[" + std::to_string(i) + "]", file));
         if (!labels.insert(w.label).second)
           app.error("app.windows", "holds the label \"" + w.label + "\" twice");
         c.app.windows.push_back(std::move(w));
