@@ -14,12 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-// Sets target only when the document gives the setting; otherwise the member's default stays.
-template <class T>
-void assign(std::optional<T> value, T& target) {
-  if (value) target = std::move(*value);
-}
-
 casement::SecurityConfig security(DocReader r) {
   casement::SecurityConfig s;
   s.csp = r.text("csp");

@@ -113,4 +113,10 @@ private:
   std::set<std::string> seen_;
 };
 
+// Sets target only when the document gives the setting; otherwise the member's default stays.
+template <class T>
+void assign(std::optional<T> value, T& target) {
+  if (value) target = std::move(*value);
+}
+
 }  // namespace contextgen

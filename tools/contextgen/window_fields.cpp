@@ -54,11 +54,6 @@ std::string spelling(E value, const Choice<E> (&choices)[N]) {
   return {};
 }
 
-template <class T>
-void assign(std::optional<T> value, T& target) {
-  if (value) target = std::move(*value);
-}
-
 casement::WindowUrl window_url(DocReader& r, const std::string& key, const std::string& text) {
   const auto url = casement::parse_url(text);
   if (!url) {
