@@ -17,6 +17,13 @@ namespace {
 
 const fs::path source_dir = VINTREL_SOURCE_DIR;
 
+struct Broken {
+  const char* what;
+  std::function<void(json&)> change;
+  std::string file;     // the file the message must name
+  std::string problem;  // and what it must say about it
+};
+
 class Contextgen : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -56,48 +63,9 @@ protected:
   }
   fs::path output() const { return dir_ / "context.cpp"; }
 
-  fs::path dir_;
-  json config_;
-};
-
-TEST_F(Contextgen, GoodDocumentGeneratesOneSource) {
-  const auto exit = generate(config_.dump());
-  EXPECT_EQ(exit.status, 0) << exit.err;
-  EXPECT_TRUE(fs::exists(output()));
-}
-
-struct Broken {
-  const char* what;
-  std::function<void(json&)> change;
-  std::string file;     // the file the message must name
-  std::string problem;  // and what it must say about it
-};
-
-TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
-  const Broken cases[] = {
-      {"unknown window key", [](json& c) { c["app"]["windows"][0]["colour"] = "red"; },
-       "app.conf.json", "app.windows[0].colour is not a known setting"},
-      {"misspelt top-level key", [](json& c) { c["identifer"] = "x"; }, "app.conf.json",
-       "identifer is not a known setting"},
-      {"width not a number", [](json& c) { c["app"]["windows"][0]["width"] = "1280"; },
-       "app.conf.json", "app.windows[0].width must be a number"},
-      {"window address not a URL", [](json& c) { c["app"]["windows"][0]["url"] = "https:// bad"; },
-       "app.conf.json", "app.windows[0].url is not a valid URL"},
-      {"version not semantic", [](json& c) { c["version"] = "1.0"; }, "app.conf.json",
-       "version is not a semantic version"},
-      {"identifier missing", [](json& c) { c.erase("identifier"); }, "app.conf.json",
-       "identifier is required"},
-      {"label twice", [](json& c) { c["app"]["windows"].push_back(c["app"]["windows"][0]); },
-       "app.conf.json", "holds the label \"main\" twice"},
-      {"theme unknown", [](json& c) { c["app"]["windows"][0]["theme"] = "blue"; }, "app.conf.json",
-       "app.windows[0].theme must be \"light\" or \"dark\""},
-      {"icon missing", [](json& c) { c["packaging"]["windowIcon"] = "icons/none.png"; },
-       "none.png", "cannot be read"},
-      {"icon not a PNG", [](json& c) { c["packaging"]["windowIcon"] = "front/index.html"; },
-       "index.html", "not a readable PNG"},
-      {"front end missing", [](json& c) { c["build"]["frontendSource"] = "nowhere"; }, "nowhere", ""},
-  };
-  for (const auto& c : cases) {
+  // The fixture's document with one change: contextgen must fail, name the file and the problem,
+  // and write nothing.
+  void expect_build_error(const Broken& c) {
     SCOPED_TRACE(c.what);
     json config = config_;
     c.change(config);
@@ -109,6 +77,42 @@ TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
     EXPECT_NE(exit.err.find(c.problem), std::string::npos) << exit.err;
     EXPECT_FALSE(fs::exists(output())) << "a broken input must leave no generated source";
   }
+
+  fs::path dir_;
+  json config_;
+};
+
+TEST_F(Contextgen, GoodDocumentGeneratesOneSource) {
+  const auto exit = generate(config_.dump());
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_TRUE(fs::exists(output()));
+}
+
+TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
+  const Broken cases[] = {
+      {"unknown window key", [](json& c) { c["app"]["windows"][0]["colour"] = "red"; },
+       "app.conf.json", "app.windows[0].colour is not a known field"},
+      {"misspelt top-level key", [](json& c) { c["identifer"] = "x"; }, "app.conf.json",
+       "identifer is not a known field"},
+      {"width not a number", [](json& c) { c["app"]["windows"][0]["width"] = "1280"; },
+       "app.conf.json", "app.windows[0].width must be a number"},
+      {"window address not a URL", [](json& c) { c["app"]["windows"][0]["url"] = "https:// bad"; },
+       "app.conf.json", "app.windows[0].url is not a valid URL"},
+      {"version not semantic", [](json& c) { c["version"] = "1.0"; }, "app.conf.json",
+       "version is not a semantic version"},
+      {"identifier missing", [](json& c) { c.erase("identifier"); }, "app.conf.json",
+       "identifier is missing"},
+      {"label twice", [](json& c) { c["app"]["windows"].push_back(c["app"]["windows"][0]); },
+       "app.conf.json", "holds the label \"main\" twice"},
+      {"theme unknown", [](json& c) { c["app"]["windows"][0]["theme"] = "blue"; }, "app.conf.json",
+       "app.windows[0].theme must be \"light\" or \"dark\""},
+      {"icon missing", [](json& c) { c["packaging"]["windowIcon"] = "icons/none.png"; },
+       "none.png", "cannot be read"},
+      {"icon not a PNG", [](json& c) { c["packaging"]["windowIcon"] = "front/index.html"; },
+       "index.html", "not a readable PNG"},
+      {"front end missing", [](json& c) { c["build"]["frontendSource"] = "nowhere"; }, "nowhere", ""},
+  };
+  for (const auto& c : cases) expect_build_error(c);
 }
 
 TEST_F(Contextgen, NotJsonAndBadSiteAddressAreBuildErrors) {
@@ -126,6 +130,40 @@ TEST_F(Contextgen, NotJsonAndBadSiteAddressAreBuildErrors) {
   exit = generate(config_.dump(), {"--window-url", "other=https://x.example/"});
   EXPECT_EQ(exit.status, 1);
   EXPECT_NE(exit.err.find("names no window labelled \"other\""), std::string::npos) << exit.err;
+}
+
+// Settings of the record that this shell does not carry out: turning one on must fail the build
+// naming it, never build a product that quietly lacks it. Left at their defaults they build.
+TEST_F(Contextgen, SettingsTheShellDoesNotCarryOutAreBuildErrorsWhenOn) {
+  const Broken cases[] = {
+      {"frozen prototype", [](json& c) { c["app"]["security"]["freezePrototype"] = true; },
+       "app.conf.json", "app.security.freezePrototype is not supported by this shell"},
+      {"isolation pattern", [](json& c) { c["app"]["security"]["pattern"] = "isolated"; },
+       "app.conf.json", "app.security.pattern is not supported by this shell"},
+      {"extra headers", [](json& c) { c["app"]["security"]["headers"] = {{"X-Extra", "1"}}; },
+       "app.conf.json", "app.security.headers is not supported by this shell"},
+      {"development policy", [](json& c) { c["app"]["security"]["devCsp"] = "default-src 'self'"; },
+       "app.conf.json", "app.security.devCsp is not supported by this shell"},
+      {"capabilities in the record",
+       [](json& c) { c["app"]["security"]["capabilities"] = {"default"}; }, "app.conf.json",
+       "app.security.capabilities is not supported by this shell"},
+      {"local file protocol on",
+       [](json& c) { c["app"]["security"]["localFileProtocol"]["enabled"] = true; },
+       "app.conf.json", "app.security.localFileProtocol.enabled is not supported by this shell"},
+      {"local file protocol scope",
+       [](json& c) { c["app"]["security"]["localFileProtocol"]["allowedPaths"] = {"$HOME/**"}; },
+       "app.conf.json", "app.security.localFileProtocol.allowedPaths is not supported by this shell"},
+  };
+  for (const auto& c : cases) expect_build_error(c);
+
+  // The same settings written out at their defaults, as the product's record does.
+  json config = config_;
+  config["app"]["security"] = json::parse(R"({
+    "devCsp": "", "freezePrototype": false, "pattern": "plain", "capabilities": [], "headers": {},
+    "localFileProtocol": { "enabled": false, "allowedPaths": [] } })");
+  const auto exit = generate(config.dump());
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_TRUE(fs::exists(output()));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 namespace contextgen {
 
-// Walks one object of a permission or capability document. Every problem is a BuildError naming
-// the file and the field; a field nobody asked about is one too, so a misspelt name is not lost.
+// Walks one object of an input document (the configuration record, a permission document, a
+// capability). Every problem is a BuildError naming the file and the field; a field nobody asked
+// about is one too, so a misspelt name is not lost. A null value counts as absent: the record
+// writes its unset settings as null.
 class DocReader {
 public:
   DocReader(const nlohmann::json& object, std::string path, std::filesystem::path file)
@@ -32,16 +34,22 @@ public:
   std::string at(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
   const std::filesystem::path& file() const { return file_; }
 
-  // The field's value; nullptr when it is absent.
+  // The field's value; nullptr when it is absent or null.
   const nlohmann::json* find(const std::string& key) {
     seen_.insert(key);
     auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
+    return it == object_.end() || it->is_null() ? nullptr : &*it;
   }
   const nlohmann::json& required(const std::string& key) {
     const auto* value = find(key);
     if (!value) error(at(key), "is missing");
     return *value;
+  }
+  // The object under key, read by its own reader; an empty object when absent.
+  DocReader object(const std::string& key) {
+    static const nlohmann::json empty = nlohmann::json::object();
+    const auto* value = find(key);
+    return DocReader(value ? *value : empty, at(key), file_);
   }
 
   std::optional<std::string> text(const std::string& key) {
@@ -59,6 +67,12 @@ public:
     if (!value) return std::nullopt;
     if (!value->is_boolean()) error(at(key), "must be true or false");
     return value->get<bool>();
+  }
+  std::optional<double> number(const std::string& key) {
+    const auto* value = find(key);
+    if (!value) return std::nullopt;
+    if (!value->is_number()) error(at(key), "must be a number");
+    return value->get<double>();
   }
   std::optional<std::vector<std::string>> texts(const std::string& key) {
     const auto* value = find(key);
@@ -98,5 +112,11 @@ private:
   std::filesystem::path file_;
   std::set<std::string> seen_;
 };
+
+// Sets target only when the document gives the setting; otherwise the member's default stays.
+template <class T>
+void assign(std::optional<T> value, T& target) {
+  if (value) target = std::move(*value);
+}
 
 }  // namespace contextgen
