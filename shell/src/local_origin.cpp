@@ -4,6 +4,12 @@
 
 namespace casement {
 
+bool is_local_address(std::string_view url) {
+  return url.starts_with(local_origin) &&
+         (url.size() == local_origin.size() ||
+          std::string_view("/?#").find(url[local_origin.size()]) != std::string_view::npos);
+}
+
 bool is_local_document(std::string_view origin, std::span<const std::string> ancestors) {
   return origin == local_origin &&
          std::all_of(ancestors.begin(), ancestors.end(),

@@ -11,6 +11,10 @@ namespace casement {
 inline constexpr std::string_view local_scheme = "casement";
 inline constexpr std::string_view local_origin = "casement://localhost";
 
+// Whether the address lies under the local origin, which must end where the host ends:
+// "casement://localhost.example/" is another origin.
+bool is_local_address(std::string_view url);
+
 // A document is local when its own origin is exactly the local origin and so is every document
 // that frames it: a local page inside another site's frame acts for that site's user interface,
 // so it gets nothing a local page would. `ancestors` are the origins of the frames around it,

@@ -7,13 +7,10 @@
 namespace casement {
 namespace {
 
-// The path of a URL under the application-local origin; empty for every other URL. The origin
-// must end where the host ends: "casement://localhost.example/" is another origin.
+// The path of a URL (without query or fragment) under the application-local origin; empty for
+// every other URL.
 std::string_view local_path(std::string_view url) {
-  if (!url.starts_with(local_origin)) return {};
-  const std::string_view rest = url.substr(local_origin.size());
-  if (!rest.empty() && rest.front() != '/') return {};
-  return rest;
+  return is_local_address(url) ? url.substr(local_origin.size()) : std::string_view{};
 }
 
 }  // namespace

@@ -24,6 +24,49 @@ std::string dropped(std::string_view name) {
   return "Command " + std::string(name) + " ended without an answer";
 }
 
+// The code unit of a "\uXXXX" escape at `at`, if there is one.
+std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  unsigned unit = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    unit = unit * 16 + static_cast<unsigned>(digit);
+  }
+  return unit;
+}
+
+bool is_high(std::optional<unsigned> unit) { return unit && *unit >= 0xd800 && *unit <= 0xdbff; }
+bool is_low(std::optional<unsigned> unit) { return unit && *unit >= 0xdc00 && *unit <= 0xdfff; }
+
+// The JSON text with every escaped lone surrogate written as an escaped U+FFFD.
+std::string without_lone_surrogates(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '\\') {
+      out += text[i++];
+      continue;
+    }
+    const auto unit = escaped_unit(text, i);
+    if (is_high(unit) && is_low(escaped_unit(text, i + 6))) {
+      out.append(text.substr(i, 12));
+      i += 12;
+    } else if (is_high(unit) || is_low(unit)) {
+      out += "\\ufffd";
+      i += 6;
+    } else {
+      out.append(text.substr(i, 2));  // any other escape, kept whole so "\\u..." stays text
+      i += 2;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(const Policy& policy, CommandHandler handler,
@@ -74,53 +117,6 @@ void Dispatcher::dispatch(Call call) {
                                           : failure.empty() ? dropped(call.name)
                                                             : failure));
 }
-
-namespace {
-
-// The code unit of a "\uXXXX" escape at `at`, if there is one.
-std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
-  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
-  unsigned unit = 0;
-  for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const char c = text[i];
-    const int digit = c >= '0' && c <= '9' ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-    if (digit < 0) return std::nullopt;
-    unit = unit * 16 + static_cast<unsigned>(digit);
-  }
-  return unit;
-}
-
-bool is_high(std::optional<unsigned> unit) { return unit && *unit >= 0xd800 && *unit <= 0xdbff; }
-bool is_low(std::optional<unsigned> unit) { return unit && *unit >= 0xdc00 && *unit <= 0xdfff; }
-
-// The JSON text with every escaped lone surrogate written as an escaped U+FFFD.
-std::string without_lone_surrogates(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] != '\\') {
-      out += text[i++];
-      continue;
-    }
-    const auto unit = escaped_unit(text, i);
-    if (is_high(unit) && is_low(escaped_unit(text, i + 6))) {
-      out.append(text.substr(i, 12));
-      i += 12;
-    } else if (is_high(unit) || is_low(unit)) {
-      out += "\\ufffd";
-      i += 6;
-    } else {
-      out.append(text.substr(i, 2));  // any other escape, kept whole so "\\u..." stays text
-      i += 2;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<Payload> json_payload(std::string_view text) {
   const bool has_escape = text.find("\\u") != std::string_view::npos;

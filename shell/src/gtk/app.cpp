@@ -72,15 +72,17 @@ WebKitWebContext* App::web_context(bool ephemeral) {
   return web_context;
 }
 
-// What the web-process extension needs: the page scripts with the command that gates each, and for every web view (by page id) who may call each gating command.
+// What the web-process extension needs: the page scripts with the command that gates each, and
+// for every web view (by page id) who may call each gating command.
 GVariant* App::extension_data() const {
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("a(ss)"));
   std::vector<std::string_view> gates;
   for (const auto& script : page_scripts_) {
     g_variant_builder_add(&scripts, "(ss)", script.source.c_str(), script.for_callers_of.c_str());
-    if (!script.for_callers_of.empty() && std::find(gates.begin(), gates.end(), script.for_callers_of) == gates.end())
-      gates.push_back(script.for_callers_of);
+    const std::string_view gate = script.for_callers_of;
+    if (!gate.empty() && std::find(gates.begin(), gates.end(), gate) == gates.end())
+      gates.push_back(gate);
   }
   const auto patterns = [](const std::vector<Glob>& globs) {
     GVariantBuilder texts;

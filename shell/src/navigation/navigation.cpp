@@ -34,12 +34,6 @@ constexpr std::array<std::string_view, 6> web_schemes = {"http", "https", local_
 constexpr std::array<std::string_view, 2> handler_schemes = {"mailto", "tel"};
 constexpr std::array<std::string_view, 4> system_schemes = {"http", "https", "mailto", "tel"};
 
-bool is_local_address(std::string_view url) {
-  return url.starts_with(local_origin) &&
-         (url.size() == local_origin.size() ||
-          std::string_view("/?#").find(url[local_origin.size()]) != std::string_view::npos);
-}
-
 bool asks_for_new_context(const NavigationRequest& request) {
   // Ctrl, Shift or the middle button on a link mean "somewhere else", as in a browser.
   return request.new_context ||
