@@ -2,7 +2,7 @@
 // interface ids and vtable slots in fixtures/webview2-interfaces.txt. A slip in the hand-written
 // header would otherwise show only as a call landing in the wrong method of the real runtime.
 //
-// For every declared entry: its id equals the fixture's; every method sits in the slot the
+// For every declared interface: its id equals the fixture's; every method sits in the slot the
 // fixture gives it, with the fixture's parameters read by the fixture's conventions (pointer
 // levels, strings, scalars, enums); every fixture slot is declared; nothing is declared past the
 // last slot. Every fixture interface must be declared. Run: webview2_layout_test <fixture>.
@@ -29,7 +29,7 @@ namespace {
 // ---- The declarations, read from the header itself -------------------------------------------
 
 // What one parameter looks like: "*" per pointer level, then W (const wchar_t), w (wchar_t),
-// iN (integer of N bytes), fN (floating point), e (enumeration), c (struct or entry), v (void).
+// iN (integer of N bytes), fN (floating point), e (enumeration), c (struct or interface), v (void).
 template <class T>
 std::string shape() {
   if constexpr (std::is_pointer_v<T>) {
@@ -80,7 +80,7 @@ struct member_function<F C::*> {
 template <class M>
 using member_function_t = typename member_function<M>::type;
 
-// Each entry's methods with its bases' methods, in any order: the slots come from the
+// Each interface's methods with its bases' methods, in any order: the slots come from the
 // declarations. The probes below fail to compile when a list misses a declared method.
 #define ICoreWebView2EnvironmentOptions_METHODS(X) X(get_AdditionalBrowserArguments) \
   X(put_AdditionalBrowserArguments) X(get_Language) X(put_Language) \
@@ -457,7 +457,12 @@ Fixture read_fixture(std::istream& in) {
         method.parameters.push_back(shape.value_or("?"));
       }
       if (m[4].matched) method.parameters.push_back("**c");
-      current->methods[std::stoi(m[1])] = method;
+      const int slot = std::stoi(m[1]);
+      if (slot < current->first || slot > current->last || current->methods.contains(slot)) {
+        fixture.errors.push_back(where + "slot " + m[1].str() + " is outside its interface's own "
+                                 "slots or given twice");
+      }
+      current->methods[slot] = method;
     } else {
       fixture.errors.push_back(where + "not an interface or method line: " + line);
     }
@@ -467,9 +472,6 @@ Fixture read_fixture(std::istream& in) {
       if (!entry.methods.contains(slot)) {
         fixture.errors.push_back(name + ": no fixture line for slot " + std::to_string(slot));
       }
-    }
-    if (std::ssize(entry.methods) != entry.last - entry.first + 1) {
-      fixture.errors.push_back(name + ": the fixture lists slots outside its own range");
     }
   }
   return fixture;
@@ -530,9 +532,11 @@ std::vector<std::string> compare(const DeclaredInterface& declared,
     if (method.slot < expected.first) continue;  // a base's method, checked with the base
     const auto found = expected.methods.find(method.slot);
     if (found == expected.methods.end()) {
-      problems.push_back(what + ": in slot " + std::to_string(method.slot) +
-                         ", past the fixture's last slot " + std::to_string(expected.last));
-      continue;
+      if (method.slot > expected.last) {
+        problems.push_back(what + ": in slot " + std::to_string(method.slot) +
+                           ", past the fixture's last slot " + std::to_string(expected.last));
+      }
+      continue;  // a slot missing from the fixture is reported with the fixture
     }
     declared_slots.insert(method.slot);
     const FixtureMethod& fixed = found->second;
