@@ -16,7 +16,7 @@ esac
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVINTREL_FUZZ=ON -DVINTREL_SANITIZE=ON -DVINTREL_TESTS=OFF -DVINTREL_BENCH=OFF >/dev/null
+  -DVINTREL_FUZZ=ON -DVINTREL_SANITIZE=ON -DBUILD_TESTING=OFF -DVINTREL_BENCH=OFF >/dev/null
 cmake --build "$build" -j2 --target "$target"
 
 work="$build/fuzz/$target"

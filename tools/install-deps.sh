@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 bubblewrap xdg-dbus-proxy libxtst-dev
   python3 chromium
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 python3-pefile dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit, start-up, real engine
-# (on a virtual display), page tests in Chromium, and the unit tests again under ASan + UBSan.
+# (on a virtual display), page tests in Chromium, the unit tests again under ASan + UBSan, and
+# the portable unit tests cross-built for Windows and run under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --with-web
@@ -11,6 +12,21 @@ cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j1
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTREL_SANITIZE=ON -DVINTREL_BENCH=OFF
-cmake --build build-sanitize -j"$jobs" --target unit_tests contextgen_tests
+cmake --build build-sanitize -j"$jobs" --target unit_tests unit_linux_tests contextgen_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -L unit
+
+# Windows: the cross build takes contextgen from the native build above.
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVINTREL_CONTEXTGEN="$PWD/build/bin/contextgen"
+cmake --build build-windows -j"$jobs"
+# One wineserver for the whole run, started outside ctest: one started by a test inherits
+# ctest's pipes and keeps it waiting. Its prefix lives in the build tree.
+export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"  # the server will not start without it
+trap 'wineserver -k || true' EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+/usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+ctest --test-dir build-windows --output-on-failure -L unit
+wineserver -k
+trap - EXIT
