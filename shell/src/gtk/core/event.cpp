@@ -1,6 +1,6 @@
 #include "event.hpp"
 
-#include "arguments.hpp"
+#include <casement/arguments.hpp>
 #include "groups.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // Commands take an optional `label` (default: the calling web view).
 #include "groups.hpp"
 
-#include "arguments.hpp"
+#include <casement/arguments.hpp>
 #include "geometry.hpp"
 
 namespace casement::gtk::core {

@@ -2,7 +2,7 @@
 // toggle. Every command takes an optional `label` (default: the calling window).
 #include "groups.hpp"
 
-#include "arguments.hpp"
+#include <casement/arguments.hpp>
 #include "geometry.hpp"
 
 #include <optional>
