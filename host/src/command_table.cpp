@@ -1,5 +1,7 @@
 #include "command_table.hpp"
 
+#include <casement/arguments.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,41 +10,15 @@
 namespace vintrel {
 namespace {
 
-std::string describe(const nlohmann::json& value) {
-  using T = nlohmann::json::value_t;
-  switch (value.type()) {
-    case T::null: return "null";
-    case T::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case T::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case T::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case T::number_float: return "floating point `" + value.dump() + "`";
-    case T::array: return "sequence";
-    case T::object: return "map";
-    default: return "unexpected value";
-  }
-}
-
-struct ArgumentError {
-  std::string text;
-};
-
-// Taking the argument `key` of `command` as a string, or the failure text to send instead.
-std::variant<const std::string*, ArgumentError> take_string(const casement::Payload& payload,
-                                                            std::string_view command,
-                                                            std::string_view key) {
-  const std::string k(key), c(command);
-  auto error = [&](const std::string& inner) {
-    return ArgumentError{"invalid args `" + k + "` for command `" + c + "`: " + inner};
-  };
-  if (std::holds_alternative<casement::Bytes>(payload))
-    return error("command " + c + " expected a value for key " + k +
-                 " but the IPC call used a bytes payload");
-  const auto& json = std::get<nlohmann::json>(payload);
-  const auto member = json.is_object() ? json.find(key) : json.end();
-  if (!json.is_object() || member == json.end())
-    return error("command " + c + " missing required key " + k);
-  if (!member->is_string())
-    return error("invalid type: " + describe(*member) + ", expected a borrowed string");
+// The argument `key` of `command` as a string, or the failure text to send instead.
+std::variant<const std::string*, std::string> take_string(const casement::Payload& payload,
+                                                          std::string_view command,
+                                                          std::string_view key) {
+  casement::Arguments args(command, payload);
+  const auto* member = args.member(key);
+  if (member && !member->is_string())
+    args.fail(key, "invalid type: " + casement::describe(*member) + ", expected a borrowed string");
+  if (args.failed()) return args.failure();
   return &member->get_ref<const std::string&>();
 }
 
@@ -60,8 +36,8 @@ std::string greeting(std::string_view name) {
 bool command_table(casement::CommandRequest request) {
   if (request.name != "greet") return false;
   auto name = take_string(request.payload, "greet", "name");
-  if (auto* error = std::get_if<ArgumentError>(&name)) {
-    request.answer.reject_text(error->text);
+  if (auto* error = std::get_if<std::string>(&name)) {
+    request.answer.reject_text(*error);
   } else {
     request.answer.resolve_text(greeting(*std::get<const std::string*>(name)));
   }

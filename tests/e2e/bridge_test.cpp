@@ -111,7 +111,7 @@ struct Recorder {
 struct RecordedRemotePage {
   e2e::LoopbackServer site;
   Recorder recorder;
-  std::unique_ptr<casement::gtk::App> app;
+  std::unique_ptr<e2e::App> app;
   WebKitWebView* webview = nullptr;
 
   bool open() {

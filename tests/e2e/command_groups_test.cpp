@@ -2,8 +2,6 @@
 // path texts, and events delivered into pages.
 #include "harness.hpp"
 
-#include "core/event.hpp"
-
 #include "lib.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +40,7 @@ Reply ok(json value) { return {true, std::move(value)}; }
 Reply failure(std::string text) { return {false, std::move(text)}; }
 
 // Calls a group's handler as the bridge would after the policy let the call through.
-std::optional<Reply> call(casement::gtk::App& app, const std::string& group,
+std::optional<Reply> call(e2e::App& app, const std::string& group,
                           const std::string& command, casement::Payload args = json::object(),
                           casement::Caller caller = local_caller()) {
   casement::Plugin* plugin = app.dispatcher().plugin(group);
@@ -57,17 +55,13 @@ std::optional<Reply> call(casement::gtk::App& app, const std::string& group,
 }
 
 // The test host with a changed context (more windows, devtools).
-std::unique_ptr<casement::gtk::App> start_with(
+std::unique_ptr<e2e::App> start_with(
     const std::function<void(casement::AppContext&)>& change) {
   auto context = vintrel_e2e::generate_context();
   change(context);
   casement::Builder builder;
   builder.invoke_handler(vintrel::command_table);
-  auto started = casement::gtk::App::start(std::move(builder), std::move(context));
-  if (!std::holds_alternative<std::unique_ptr<casement::gtk::App>>(started)) return nullptr;
-  auto app = std::move(std::get<std::unique_ptr<casement::gtk::App>>(started));
-  app->on_last_window_closed([] {});
-  return app;
+  return e2e::start_app(std::move(builder), std::move(context));
 }
 
 casement::WindowConfig second_window() {
@@ -256,7 +250,7 @@ TEST_F(CommandGroups, ToggleMaximizeOnlyForResizableWindows) {
     for (auto& entry : context.config.app.windows) entry.visible = false;
   });
   ASSERT_TRUE(app);
-  for (const auto& w : app->windows()) gtk_widget_realize(GTK_WIDGET(w.window));
+  for (const auto& w : app->windows()) gtk_widget_realize(GTK_WIDGET(w->window));
   const auto maximized_becomes = [&](const char* label, bool expected) {
     return e2e::run_until([&] {
       return call(*app, "window", "is_maximized", json{{"label", label}}) == ok(expected);
@@ -539,9 +533,7 @@ protected:
   static bool got_count(WebKitWebView* webview, std::size_t n) {
     return e2e::run_until([&] { return got(webview).size() >= n; });
   }
-  static casement::gtk::core::EventGroup& events(casement::gtk::App& app) {
-    return dynamic_cast<casement::gtk::core::EventGroup&>(*app.dispatcher().plugin("event"));
-  }
+  static const casement::EventListeners& events(e2e::App& app) { return app.shell().events(); }
 };
 
 TEST_F(Events, PayloadsArriveUnchanged) {

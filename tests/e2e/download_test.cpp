@@ -329,7 +329,7 @@ protected:
 
   fs::path home_;
   LoopbackServer site_;
-  std::unique_ptr<casement::gtk::App> app_;
+  std::unique_ptr<e2e::App> app_;
   WebKitWebView* webview_ = nullptr;
 };
 

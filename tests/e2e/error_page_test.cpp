@@ -135,7 +135,7 @@ protected:
     ASSERT_TRUE(e2e::load(webview_, local_page));
   }
 
-  std::unique_ptr<casement::gtk::App> app_;
+  std::unique_ptr<e2e::App> app_;
   WebKitWebView* webview_ = nullptr;
 };
 

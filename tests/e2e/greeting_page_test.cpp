@@ -71,7 +71,7 @@ protected:
     cairo_surface_destroy(surface);
   }
 
-  std::unique_ptr<casement::gtk::App> app_;
+  std::unique_ptr<e2e::App> app_;
   WebKitWebView* webview_ = nullptr;
 };
 

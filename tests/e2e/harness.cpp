@@ -172,20 +172,23 @@ bool load(WebKitWebView* webview, const std::string& url) {
     return true;)JS").ok;
 }
 
-std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler,
-                                              casement::Builder builder) {
+std::unique_ptr<App> start_app(casement::CommandHandler handler, casement::Builder builder) {
   builder.invoke_handler(handler ? std::move(handler) : casement::CommandHandler(vintrel::command_table));
   // Tests never open the desktop's browser: what a page hands over is recorded unless a test looks.
   if (!builder.launcher())
     builder.launcher(std::make_unique<RecordingLauncher>(std::make_shared<std::vector<std::string>>()));
-  auto started = casement::gtk::App::start(std::move(builder), vintrel_e2e::generate_context());
+  return start_app(std::move(builder), vintrel_e2e::generate_context());
+}
+
+std::unique_ptr<App> start_app(casement::Builder builder, casement::AppContext context) {
+  auto started = casement::Shell::start(std::move(builder), std::move(context));
   if (auto* error = std::get_if<casement::RunError>(&started)) {
     g_printerr("start failed: %s\n", error->message.c_str());
     return nullptr;
   }
-  auto app = std::move(std::get<std::unique_ptr<casement::gtk::App>>(started));
-  app->on_last_window_closed([] {});
-  return app;
+  auto shell = std::move(std::get<std::unique_ptr<casement::Shell>>(started));
+  shell->on_last_window_closed([] {});
+  return std::make_unique<App>(std::move(shell));
 }
 
 namespace {

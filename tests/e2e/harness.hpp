@@ -3,6 +3,7 @@
 // process, waits on the GTK main loop, and runs scripts in its pages.
 
 #include <app.hpp>
+#include <shell/shell.hpp>
 
 #include <casement/builder.hpp>
 #include <casement/opener.hpp>
@@ -71,10 +72,33 @@ std::set<int> web_processes();
 // Loads a URL and waits until the document is complete (its scripts have run).
 bool load(WebKitWebView* webview, const std::string& url);
 
+// A running shell on the GTK backend, with its windows as GTK has them.
+class App {
+public:
+  explicit App(std::unique_ptr<casement::Shell> shell) : shell_(std::move(shell)) {}
+  casement::Shell& shell() { return *shell_; }
+  casement::Dispatcher& dispatcher() { return shell_->dispatcher(); }
+  const casement::gtk::NativeWindow* window(std::string_view label) const {
+    return gtk().native_window(label);
+  }
+  const std::vector<std::unique_ptr<casement::gtk::NativeWindow>>& windows() const {
+    return gtk().native_windows();
+  }
+
+private:
+  // The linked backend is GTK's.
+  const casement::gtk::App& gtk() const {
+    return static_cast<const casement::gtk::App&>(shell_->backend());
+  }
+  std::unique_ptr<casement::Shell> shell_;
+};
+
 // The test host: Casement with the given command handler (Vintrel's command table unless a test
 // records calls) and the e2e context, whose `main` window opens the application-local origin.
-std::unique_ptr<casement::gtk::App> start_app(casement::CommandHandler handler = {},
-                                              casement::Builder builder = {});
+std::unique_ptr<App> start_app(casement::CommandHandler handler = {},
+                               casement::Builder builder = {});
+// The same over another context; the builder as given.
+std::unique_ptr<App> start_app(casement::Builder builder, casement::AppContext context);
 
 // A server on 127.0.0.1 that stands in for a remote site: plain HTTP, or HTTPS with `certificate`.
 class LoopbackServer {

@@ -46,7 +46,7 @@ protected:
   e2e::LoopbackServer site_;
   std::shared_ptr<std::vector<std::string>> links_ = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<std::vector<std::string>> handed_ = std::make_shared<std::vector<std::string>>();
-  std::unique_ptr<casement::gtk::App> app_;
+  std::unique_ptr<e2e::App> app_;
   WebKitWebView* webview_ = nullptr;
 };
 

@@ -48,7 +48,7 @@ protected:
   }
 
   std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
-  std::unique_ptr<casement::gtk::App> app_;
+  std::unique_ptr<e2e::App> app_;
   WebKitWebView* webview_ = nullptr;
 };
 

@@ -2,7 +2,7 @@
 
 #include "bridge_end.hpp"
 #include "certificate_errors.hpp"
-#include "core_plugins.hpp"
+#include "core/groups.hpp"
 #include "downloads.hpp"
 #include "extension_location.hpp"
 #include "navigation_policy.hpp"
@@ -10,46 +10,54 @@
 #include "scheme.hpp"
 #include "window.hpp"
 
-#include <casement/asset_server.hpp>
 #include <casement/caller_rule.hpp>
-#include <casement/scripts.hpp>
-#include <casement/window_address.hpp>
 
 #include <algorithm>
 
 namespace casement::gtk {
 
-App::App(AppContext context, Builder builder)
-    : context_(std::move(context)),
-      launcher_(builder.launcher() ? std::move(builder.launcher()) : opener::platform_launcher()) {
-  // The global script interface first, then the record's plug-in scripts, then each plug-in's.
-  // Without the global object the extension installs nothing.
-  page_scripts_.push_back(
-      {context_.config.app.global_script_interface ? std::string(scripts::bridge) : "", {}});
-  for (const auto& script : context_.plugin_scripts) page_scripts_.push_back({script, {}});
-  for (const auto& plugin : builder.plugins())
-    for (auto& script : plugin->page_scripts()) page_scripts_.push_back(std::move(script));
-  auto plugins = std::move(builder.plugins());
-  for (auto& plugin : core_plugins(*this)) plugins.push_back(std::move(plugin));
-  dispatcher_ = std::make_unique<Dispatcher>(context_.policy, std::move(builder.handler()),
-                                             std::move(plugins));
-  last_closed_ = [] { gtk_main_quit(); };
-}
+App::App(backend::Host& host, std::string extension_directory, bool sandboxed)
+    : host_(host), extension_directory_(std::move(extension_directory)), sandboxed_(sandboxed) {}
 
 App::~App() {
-  // Windows still open are destroyed here; their destroy handlers must not reach a dead App.
+  // Windows still open are destroyed here; their handlers must not reach a dead App.
   auto windows = std::move(windows_);
   windows_.clear();
   for (auto& w : windows) {
-    g_signal_handlers_disconnect_by_data(w.window, this);
-    gtk_widget_destroy(GTK_WIDGET(w.window));
+    g_signal_handlers_disconnect_by_data(w->window, this);
+    g_signal_handlers_disconnect_by_data(w->webview, this);
+    gtk_widget_destroy(GTK_WIDGET(w->window));
   }
 }
 
-const NativeWindow* App::window(std::string_view label) const {
+NativeWindow* App::native_window(std::string_view label) const {
   auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const NativeWindow& w) { return w.label == label; });
-  return it == windows_.end() ? nullptr : &*it;
+                         [&](const auto& w) { return w->label == label; });
+  return it == windows_.end() ? nullptr : it->get();
+}
+
+std::vector<std::string> App::windows() const {
+  std::vector<std::string> labels;
+  for (const auto& w : windows_) labels.push_back(w->label);
+  return labels;
+}
+
+int App::run() {
+  gtk_main();
+  return status_;
+}
+
+void App::quit(int status) {
+  status_ = status;
+  gtk_main_quit();
+}
+
+std::vector<std::unique_ptr<Plugin>> App::platform_groups() {
+  std::vector<std::unique_ptr<Plugin>> groups;
+  groups.push_back(core::app_group(*this));
+  groups.push_back(core::path_group(*this));
+  groups.push_back(core::resources_group());
+  return groups;
 }
 
 WebKitWebContext* App::web_context(bool ephemeral) {
@@ -68,7 +76,7 @@ WebKitWebContext* App::web_context(bool ephemeral) {
                          web_context, app->extension_data());
                    }),
                    this);
-  register_local_scheme(web_context, context_);
+  register_local_scheme(web_context, host_.context());
   return web_context;
 }
 
@@ -78,7 +86,7 @@ GVariant* App::extension_data() const {
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("a(ss)"));
   std::vector<std::string_view> gates;
-  for (const auto& script : page_scripts_) {
+  for (const auto& script : host_.page_scripts()) {
     g_variant_builder_add(&scripts, "(ss)", script.source.c_str(), script.for_callers_of.c_str());
     const std::string_view gate = script.for_callers_of;
     if (!gate.empty() && std::find(gates.begin(), gates.end(), gate) == gates.end())
@@ -94,8 +102,8 @@ GVariant* App::extension_data() const {
   g_variant_builder_init(&rules, G_VARIANT_TYPE("a(tsbasas)"));
   for (const auto& window : windows_)
     for (std::string_view gate : gates) {
-      const auto rule = caller_rule(context_.policy, gate, window.label);
-      g_variant_builder_add(&rules, "(tsb@as@as)", webkit_web_view_get_page_id(window.webview),
+      const auto rule = caller_rule(host_.context().policy, gate, window->label);
+      g_variant_builder_add(&rules, "(tsb@as@as)", webkit_web_view_get_page_id(window->webview),
                             std::string(gate).c_str(), rule.local, patterns(rule.remote_allow),
                             patterns(rule.remote_deny));
     }
@@ -103,54 +111,52 @@ GVariant* App::extension_data() const {
 }
 
 void App::forget(GtkWindow* window) {
-  std::erase_if(windows_, [&](const NativeWindow& w) { return w.window == window; });
-  if (windows_.empty() && last_closed_) last_closed_();
+  auto it = std::find_if(windows_.begin(), windows_.end(),
+                         [&](const auto& w) { return w->window == window; });
+  if (it == windows_.end()) return;
+  // The web view goes with its window.
+  const std::string label = (*it)->label;
+  windows_.erase(it);
+  host_.webview_gone(label);
+  if (windows_.empty()) host_.last_window_closed();
 }
 
-std::optional<RunError> App::setup(const std::string& extension_directory) {
-  extension_directory_ = extension_directory;
-  context_.assets.prepare(*this);
-  const auto& config = context_.config;
-  for (const auto& entry : config.app.windows) {
-    if (!entry.create) continue;
-    GtkWindow* parent = nullptr;
-    if (entry.parent) {
-      const NativeWindow* owner = window(*entry.parent);
-      if (!owner) return RunError{"window \"" + entry.label + "\" names an unknown parent \"" +
-                                  *entry.parent + "\""};
-      parent = owner->window;
-    }
-    auto created = create_window(entry, web_context(entry.incognito), context_.default_window_icon,
-                                 parent);
-    connect_bridge(created.webview, created.label, *dispatcher_);
-    follow_navigation_policy(created.webview, *launcher_);
-    g_signal_connect_swapped(created.window, "destroy",
-                             G_CALLBACK(+[](App* app, GtkWindow* window) { app->forget(window); }),
-                             this);
-    windows_.push_back(std::move(created));
-  }
-  // Every web view exists before the first load starts a web process, so each process is told
-  // of them all.
-  for (const auto& entry : config.app.windows)
-    if (const NativeWindow* created = entry.create ? window(entry.label) : nullptr)
-      webkit_web_view_load_uri(created->webview, resolve_window_address(entry.url, config).c_str());
-  return std::nullopt;
-}
-
-std::variant<std::unique_ptr<App>, RunError> App::start(Builder builder, AppContext context) {
-  const auto extension_directory = find_extension_directory();
-  if (!extension_directory)
-    return RunError{"the web-process extension (casement-extension/libcasement-extension.so) "
-                    "was not found beside the executable"};
-  std::unique_ptr<App> app(new App(std::move(context), std::move(builder)));
-  // Pages from the network are untrusted: keep their processes in the engine's sandbox wherever
-  // the system can make one, and say so plainly where it cannot.
-  if (auto reason = sandbox_unavailable(engine_bwrap))
-    g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
-  else
-    app->sandboxed_ = true;
-  if (auto error = app->setup(*extension_directory)) return *error;
-  return app;
+void App::create_window(const WindowConfig& entry, const std::optional<std::string>& parent) {
+  const NativeWindow* owner = parent ? native_window(*parent) : nullptr;
+  auto created = gtk::create_window(entry, web_context(entry.incognito),
+                                    host_.context().default_window_icon,
+                                    owner ? owner->window : nullptr);
+  connect_bridge(created.webview, created.label, host_);
+  follow_navigation_policy(created.webview, host_.launcher());
+  g_signal_connect_swapped(created.window, "destroy",
+                           G_CALLBACK(+[](App* app, GtkWindow* window) { app->forget(window); }),
+                           this);
+  // A new document has none of the old one's listeners.
+  g_signal_connect(created.webview, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView* webview, WebKitLoadEvent load, App* app) {
+                     if (load != WEBKIT_LOAD_COMMITTED) return;
+                     for (const auto& w : app->windows_)
+                       if (w->webview == webview) return app->host_.document_committed(w->label);
+                   }),
+                   this);
+  windows_.push_back(std::make_unique<NativeWindow>(std::move(created)));
 }
 
 }  // namespace casement::gtk
+
+namespace casement::backend {
+
+std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
+  if (!gtk_init_check(nullptr, nullptr)) return RunError{"cannot open a display"};
+  auto extension_directory = gtk::find_extension_directory();
+  if (!extension_directory)
+    return RunError{"the web-process extension (casement-extension/libcasement-extension.so) "
+                    "was not found beside the executable"};
+  // Pages from the network are untrusted: keep their processes in the engine's sandbox wherever
+  // the system can make one, and say so plainly where it cannot.
+  const auto reason = gtk::sandbox_unavailable(gtk::engine_bwrap);
+  if (reason) g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
+  return std::make_unique<gtk::App>(host, std::move(*extension_directory), !reason);
+}
+
+}  // namespace casement::backend

@@ -2,63 +2,84 @@
 
 #include "gobject_ptr.hpp"
 
-#include <casement/builder.hpp>
-#include <casement/context.hpp>
-#include <casement/dispatcher.hpp>
-#include <casement/opener.hpp>
+#include "backend/backend.hpp"
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace casement::gtk {
 
-// One top-level window and the web view that fills it.
-struct NativeWindow {
-  std::string label;
-  GtkWindow* window = nullptr;      // owned by GTK until destroyed
-  WebKitWebView* webview = nullptr;  // child of window
+// One top-level window and the web view that fills it, labelled alike.
+class NativeWindow final : public backend::Window, public backend::Webview {
+public:
+  NativeWindow(std::string label, GtkWindow* window, WebKitWebView* webview)
+      : label(std::move(label)), window(window), webview(webview) {}
+
+  const std::string label;
+  GtkWindow* const window;       // owned by GTK until destroyed
+  WebKitWebView* const webview;  // child of window
+
+  // backend::Window
+  backend::WindowFlags flags() const override;
+  std::string title() const override;
+  // The web view's too: GTK gives a window's children its scale.
+  double scale() const override;
+  backend::Rect outer() const override;
+  backend::Rect inner() const override;
+  std::optional<backend::Monitor> monitor() const override;
+  std::optional<backend::ScreenPoint> cursor() const override;
+  void toggle_maximize() override;
+  // backend::Webview
+  std::string window_label() const override { return label; }
+  backend::Rect bounds() const override;
+  bool toggle_devtools() override;
+  void load(const std::string& url) override;
+  void run_script(const std::string& script) override;
 };
 
-// The running application: owns the context, the web contexts, the windows and the bridge.
+// The GTK + WebKitGTK backend: the web contexts, the windows and the GTK main loop.
 // Lives on the main thread; GTK must have been initialised.
-class App {
+class App final : public backend::Backend {
 public:
-  static std::variant<std::unique_ptr<App>, RunError> start(Builder builder, AppContext context);
-  ~App();
+  App(backend::Host& host, std::string extension_directory, bool sandboxed);
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  const AppContext& context() const { return context_; }
-  const std::vector<NativeWindow>& windows() const { return windows_; }
-  const NativeWindow* window(std::string_view label) const;
-  Dispatcher& dispatcher() { return *dispatcher_; }
+  const std::vector<std::unique_ptr<NativeWindow>>& native_windows() const { return windows_; }
+  NativeWindow* native_window(std::string_view label) const;
 
-  // Called when the last window has closed; by default it quits the GTK main loop.
-  void on_last_window_closed(std::function<void()> action) { last_closed_ = std::move(action); }
+  int run() override;
+  void quit(int status) override;
+  void create_window(const WindowConfig& entry, const std::optional<std::string>& parent) override;
+  std::vector<std::string> windows() const override;
+  std::vector<std::string> webviews() const override { return windows(); }
+  backend::Window* window(std::string_view label) override { return native_window(label); }
+  backend::Webview* webview(std::string_view label) override { return native_window(label); }
+  std::vector<backend::Monitor> monitors() const override;
+  std::optional<backend::Monitor> primary_monitor() const override;
+  Theme theme() const override;
+  std::unique_ptr<opener::Launcher> launcher() override { return opener::platform_launcher(); }
+  std::vector<std::unique_ptr<Plugin>> platform_groups() override;
+
+  const AppContext& context() const { return host_.context(); }
 
 private:
-  App(AppContext context, Builder builder);
-  std::optional<RunError> setup(const std::string& extension_directory);
   WebKitWebContext* web_context(bool ephemeral);
   GVariant* extension_data() const;
   void forget(GtkWindow* window);
 
-  AppContext context_;
-  std::unique_ptr<Dispatcher> dispatcher_;
-  std::unique_ptr<opener::Launcher> launcher_;
-  std::vector<PageScript> page_scripts_;  // the global script interface first
+  backend::Host& host_;
   std::string extension_directory_;
   bool sandboxed_ = false;
+  int status_ = 0;
   GObjectPtr<WebKitWebContext> shared_context_;
   GObjectPtr<WebKitWebContext> ephemeral_context_;
-  std::vector<NativeWindow> windows_;
-  std::function<void()> last_closed_;
+  std::vector<std::unique_ptr<NativeWindow>> windows_;
 };
 
 }  // namespace casement::gtk

@@ -9,7 +9,7 @@ namespace {
 
 struct BridgeEnd {
   std::string label;
-  Dispatcher& dispatcher;
+  backend::Host& host;
 };
 
 void reply(WebKitUserMessage* message, const Answer& answer) {
@@ -29,7 +29,7 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   }
   auto& call = std::get<DecodedInvoke>(decoded);
   auto held = share_ref(message);
-  end.dispatcher.dispatch(Call{std::move(call.name), std::move(call.payload),
+  end.host.dispatch(Call{std::move(call.name), std::move(call.payload),
                                Caller{end.label, end.label, std::move(call.origin), std::move(call.url)},
                                [held](std::optional<Answer> answer) {
                                  // The dispatcher never hands back an empty answer.
@@ -40,9 +40,9 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
 
 }  // namespace
 
-void connect_bridge(WebKitWebView* webview, const std::string& window_label, Dispatcher& dispatcher) {
+void connect_bridge(WebKitWebView* webview, const std::string& window_label, backend::Host& host) {
   g_signal_connect_data(webview, "user-message-received", G_CALLBACK(on_message),
-                        new BridgeEnd{window_label, dispatcher},
+                        new BridgeEnd{window_label, host},
                         [](gpointer data, GClosure*) { delete static_cast<BridgeEnd*>(data); },
                         GConnectFlags(0));
 }

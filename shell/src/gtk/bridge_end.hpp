@@ -2,7 +2,7 @@
 
 #include "invoke_decode.hpp"
 
-#include <casement/dispatcher.hpp>
+#include "backend/backend.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -14,8 +14,8 @@ namespace casement::gtk {
 inline constexpr const char* invoke_message = "casement:invoke";  // (s name, v payload, s origin, s url)
 inline constexpr const char* answer_message = "casement:answer";  // (b success, s json)
 
-// Routes the web view's bridge messages to the dispatcher, with the caller as the engine reports
-// it. The dispatcher must outlive the web view.
-void connect_bridge(WebKitWebView* webview, const std::string& window_label, Dispatcher& dispatcher);
+// Routes the web view's bridge messages to the host, with the caller as the engine reports it.
+// The host must outlive the web view.
+void connect_bridge(WebKitWebView* webview, const std::string& window_label, backend::Host& host);
 
 }  // namespace casement::gtk

@@ -1,5 +1,7 @@
 #include "page_permissions.hpp"
 
+#include <casement/page_permission.hpp>
+
 #include <string>
 #include <vector>
 
@@ -59,10 +61,6 @@ gboolean on_query(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer) {
 }
 
 }  // namespace
-
-Grant page_permission(std::string_view) {
-  return Grant::deny;
-}
 
 void answer_permissions(WebKitWebView* webview) {
   g_signal_connect(webview, "permission-request", G_CALLBACK(on_request), nullptr);

@@ -1,5 +1,6 @@
 #include "scope_match.hpp"
 
+#include <casement/arguments.hpp>
 #include <casement/opener.hpp>
 #include <casement/scripts.hpp>
 #include <casement/url.hpp>
@@ -18,41 +19,14 @@ struct Refusal {
   std::string text;
 };
 
-std::string describe(const nlohmann::json& value) {
-  using T = nlohmann::json::value_t;
-  switch (value.type()) {
-    case T::null: return "null";
-    case T::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case T::number_unsigned:
-    case T::number_integer: return "integer `" + value.dump() + "`";
-    case T::number_float: return "floating point `" + value.dump() + "`";
-    case T::array: return "sequence";
-    case T::object: return "map";
-    default: return "unexpected value";
-  }
-}
-
-Refusal invalid_args(std::string_view command, std::string_view key, const std::string& inner) {
-  return {"invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + inner};
-}
-
-// The text under `key`; absent (when optional) gives nothing.
+// The text under `key`, or the failure text the page sees; absent (when optional) gives nothing.
 std::variant<std::optional<std::string>, Refusal> string_arg(const Payload& payload,
                                                              std::string_view command,
                                                              std::string_view key, bool required) {
-  const std::string k(key), c(command);
-  if (std::holds_alternative<Bytes>(payload))
-    return invalid_args(command, key, "command " + c + " expected a value for key " + k +
-                                          " but the IPC call used a bytes payload");
-  const auto& args = std::get<nlohmann::json>(payload);
-  const auto it = args.is_object() ? args.find(k) : args.end();
-  if (it == args.end() || (!required && it->is_null())) {
-    if (required) return invalid_args(command, key, "command " + c + " missing required key " + k);
-    return std::optional<std::string>{};
-  }
-  if (!it->is_string())
-    return invalid_args(command, key, "invalid type: " + describe(*it) + ", expected a string");
-  return std::optional<std::string>(it->get<std::string>());
+  Arguments args(command, payload);
+  auto text = required ? args.text(key) : args.optional_text(key);
+  if (args.failed()) return Refusal{args.failure()};
+  return text;
 }
 
 // An absolute URL of printable ASCII with its scheme in lower case (schemes are

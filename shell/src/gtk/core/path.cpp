@@ -13,7 +13,7 @@
 #include "groups.hpp"
 
 #include "app.hpp"
-#include "arguments.hpp"
+#include <casement/arguments.hpp>
 #include "posix_path.hpp"
 
 #include <glib.h>

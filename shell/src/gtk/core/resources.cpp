@@ -2,7 +2,7 @@
 // resources yet, so every id is unknown.
 #include "groups.hpp"
 
-#include "arguments.hpp"
+#include <casement/arguments.hpp>
 
 namespace casement::gtk::core {
 namespace {

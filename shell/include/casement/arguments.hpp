@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace casement::gtk::core {
+namespace casement {
 
 // Reads the named members of a call's JSON arguments. The first bad or missing one is kept as
 // the failure text the page sees: "invalid args `{key}` for command `{command}`: {inner}".
@@ -44,10 +44,13 @@ private:
   std::optional<std::string> failure_;
 };
 
+// The failure text of a call whose argument `key` is bad or missing; every command says it so.
+std::string invalid_args(std::string_view command, std::string_view key, std::string_view inner);
+
 // The value as a whole number from 0 up, whichever way the JSON stores it.
 std::optional<std::uint64_t> whole_number(const nlohmann::json& value);
 
 // How a JSON value reads in a failure text: "integer `5`", "string \"x\"", "map", ...
 std::string describe(const nlohmann::json& value);
 
-}  // namespace casement::gtk::core
+}  // namespace casement

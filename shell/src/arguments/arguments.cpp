@@ -1,8 +1,8 @@
-#include "arguments.hpp"
+#include <casement/arguments.hpp>
 
 #include <limits>
 
-namespace casement::gtk::core {
+namespace casement {
 
 std::string describe(const nlohmann::json& value) {
   using T = nlohmann::json::value_t;
@@ -43,10 +43,15 @@ Arguments::Arguments(std::string_view command, const Payload& payload) : command
   }
 }
 
+std::string invalid_args(std::string_view command, std::string_view key, std::string_view inner) {
+  std::string text = "invalid args `";
+  text.append(key).append("` for command `").append(command).append("`: ").append(inner);
+  return text;
+}
+
 void Arguments::fail(std::string_view key, std::string_view inner) {
   if (failure_) return;
-  failure_ = "invalid args `" + std::string(key) + "` for command `" + command_ +
-             "`: " + std::string(inner);
+  failure_ = invalid_args(command_, key, inner);
 }
 
 const nlohmann::json* Arguments::find(std::string_view key) const {
@@ -131,4 +136,4 @@ nlohmann::json Arguments::value(std::string_view key) const {
   return found ? *found : nlohmann::json();
 }
 
-}  // namespace casement::gtk::core
+}  // namespace casement

@@ -1,0 +1,153 @@
+#pragma once
+// The seam between Casement's portable core and a platform backend (GTK + WebKitGTK on Linux,
+// Win32 + WebView2 on Windows). A backend writes exactly what is declared here: everything else
+// (the command groups' arguments and answers, events, the policy, the bundle, page-script order,
+// navigation and download decisions) lives in the core and reaches the backend only through this
+// header.
+//
+// Geometry crosses the seam in the platform's logical pixels with the scale that turns them into
+// physical ones; pages get physical pixels, converted once in the core.
+
+#include <casement/builder.hpp>
+#include <casement/config.hpp>
+#include <casement/context.hpp>
+#include <casement/dispatcher.hpp>
+#include <casement/opener.hpp>
+#include <casement/plugin.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace casement::backend {
+
+struct Point {
+  int x = 0, y = 0;
+};
+struct Size {
+  int width = 0, height = 0;
+};
+struct Rect {
+  Point position;
+  Size size;
+};
+
+struct Monitor {
+  std::optional<std::string> name;
+  Rect area;       // logical pixels, on the virtual screen
+  Rect work_area;  // the area without panels and task bars
+  double scale = 1;
+};
+
+// A point on the screen with the scale of the monitor it is on.
+struct ScreenPoint {
+  Point position;
+  double scale = 1;
+};
+
+// The yes/no facts of one window, as the window manager has them now.
+struct WindowFlags {
+  bool fullscreen = false, minimized = false, maximized = false, focused = false;
+  bool decorated = false, resizable = false, maximizable = false, minimizable = false;
+  bool closable = false, visible = false, enabled = false;
+};
+
+// One top-level window made from a window entry.
+class Window {
+public:
+  virtual ~Window() = default;
+  virtual WindowFlags flags() const = 0;
+  virtual std::string title() const = 0;
+  virtual double scale() const = 0;
+  // The window with its frame, and its client area, both on the screen.
+  virtual Rect outer() const = 0;
+  virtual Rect inner() const = 0;
+  // The monitor the window is on; none before it is shown.
+  virtual std::optional<Monitor> monitor() const = 0;
+  // The pointer, with the scale of the monitor under it (the window's own when none is).
+  virtual std::optional<ScreenPoint> cursor() const = 0;
+  // Maximizes a resizable window, or restores it when it is maximized.
+  virtual void toggle_maximize() = 0;
+};
+
+// One web view, inside a window.
+class Webview {
+public:
+  virtual ~Webview() = default;
+  virtual std::string window_label() const = 0;  // of the window holding it
+  // Where it is inside its window's client area.
+  virtual Rect bounds() const = 0;
+  virtual double scale() const = 0;
+  // Opens the inspector or closes it; false when the web view's devtools are off.
+  virtual bool toggle_devtools() = 0;
+  virtual void load(const std::string& url) = 0;
+  // Runs a script in the main frame's current document; nothing comes back.
+  virtual void run_script(const std::string& script) = 0;
+};
+
+// What the core gives a backend. It outlives the backend.
+class Host {
+public:
+  virtual ~Host() = default;
+  virtual const AppContext& context() const = 0;
+  // The scripts every frame runs before the page's own, in order, the global script interface
+  // first. A script with a gate runs only in documents that the policy lets call that command
+  // (`caller_rule` of the web view's window decides from the document's origin and address).
+  virtual const std::vector<PageScript>& page_scripts() const = 0;
+  // Where links and pop-ups that navigation rules hand to the system go.
+  virtual opener::Launcher& launcher() = 0;
+  // A call from a frame: its origin and address as the engine reports them for that frame, and
+  // a settle that answers that frame only.
+  virtual void dispatch(Call call) = 0;
+  // The web view's main frame committed a new document; the old one is gone.
+  virtual void document_committed(std::string_view webview) = 0;
+  // The web view is destroyed.
+  virtual void webview_gone(std::string_view webview) = 0;
+  virtual void last_window_closed() = 0;
+};
+
+// A platform: its event loop, windows and web views. It serves the bundle (`Host::context()`)
+// under the application-local origin, injects the page scripts, routes frames' calls to
+// `Host::dispatch` and hands navigations, new-window requests, downloads and permission requests
+// to the portable decisions (casement/navigation.hpp, download.hpp, page_permission.hpp).
+class Backend {
+public:
+  virtual ~Backend() = default;
+
+  // Runs the event loop until quit; returns the status given to quit.
+  virtual int run() = 0;
+  virtual void quit(int status) = 0;
+
+  // Makes a window and its web view (labelled like the window) from the entry, shown as the
+  // entry says, with nothing loaded yet; `parent` is an existing window's label.
+  virtual void create_window(const WindowConfig& entry, const std::optional<std::string>& parent) = 0;
+  // Labels in the order the windows were made.
+  virtual std::vector<std::string> windows() const = 0;
+  virtual std::vector<std::string> webviews() const = 0;
+  // Null when no window or web view has the label.
+  virtual Window* window(std::string_view label) = 0;
+  virtual Webview* webview(std::string_view label) = 0;
+
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<Monitor> primary_monitor() const = 0;
+  virtual Theme theme() const = 0;
+
+  // What opens addresses and files in the desktop's own programs, unless the application brings
+  // its own: `opener::platform_launcher()`, which each platform defines.
+  virtual std::unique_ptr<opener::Launcher> launcher() = 0;
+
+  // The shell's groups that still answer from the platform (path directories and the like).
+  virtual std::vector<std::unique_ptr<Plugin>> platform_groups() = 0;
+};
+
+// The backend linked into this program, made for `host`: RunError when the platform cannot run
+// (no display, a missing part). Each platform's backend defines it.
+std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host);
+
+// A worker thread with a stack reservation and a name is declared under shell/src/posix/ and
+// shell/src/win32/.
+
+}  // namespace casement::backend

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "backend/backend.hpp"
+#include "events/listeners.hpp"
+
+#include <casement/context.hpp>
+#include <casement/plugin.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace casement {
+
+// The shell's own command groups that answer through the backend: window, webview and event.
+// The image, menu and tray groups are not built yet: their commands answer "not found". The
+// groups keep references to what they are given, which the shell owns and keeps longer.
+std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, EventListeners& events,
+                                                 const AppContext& context);
+
+std::unique_ptr<Plugin> window_group(backend::Backend& backend);
+std::unique_ptr<Plugin> webview_group(backend::Backend& backend);
+std::unique_ptr<Plugin> event_group(backend::Backend& backend, EventListeners& events);
+
+}  // namespace casement

@@ -1,0 +1,7 @@
+#include <casement/page_permission.hpp>
+
+namespace casement {
+
+Grant page_permission(std::string_view) { return Grant::deny; }
+
+}  // namespace casement

@@ -1,0 +1,66 @@
+#include "shell.hpp"
+
+#include "groups/groups.hpp"
+
+#include <casement/scripts.hpp>
+#include <casement/window_address.hpp>
+
+
+namespace casement {
+
+std::vector<PageScript> assemble_page_scripts(const AppContext& context,
+                                              const std::vector<std::unique_ptr<Plugin>>& plugins) {
+  std::vector<PageScript> scripts;
+  scripts.push_back(
+      {context.config.app.global_script_interface ? std::string(scripts::bridge) : "", {}});
+  for (const auto& script : context.plugin_scripts) scripts.push_back({script, {}});
+  for (const auto& plugin : plugins)
+    for (auto& script : plugin->page_scripts()) scripts.push_back(std::move(script));
+  return scripts;
+}
+
+Shell::Shell(Builder& builder, AppContext context)
+    : context_(std::move(context)),
+      launcher_(std::move(builder.launcher())),
+      page_scripts_(assemble_page_scripts(context_, builder.plugins())) {}
+
+Shell::~Shell() = default;
+
+std::optional<RunError> Shell::create_windows() {
+  const auto& config = context_.config;
+  for (const auto& entry : config.app.windows) {
+    if (!entry.create) continue;
+    if (entry.parent && !backend_->window(*entry.parent))
+      return RunError{"window \"" + entry.label + "\" names an unknown parent \"" +
+                      *entry.parent + "\""};
+    backend_->create_window(entry, entry.parent);
+  }
+  // Every web view exists before the first load starts a web process, so each process is told
+  // of them all.
+  for (const auto& entry : config.app.windows)
+    if (backend::Webview* webview = entry.create ? backend_->webview(entry.label) : nullptr)
+      webview->load(resolve_window_address(entry.url, config));
+  return std::nullopt;
+}
+
+std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, AppContext context,
+                                                            const BackendFactory& make) {
+  std::unique_ptr<Shell> shell(new Shell(builder, std::move(context)));
+  auto made = make(*shell);
+  if (auto* error = std::get_if<RunError>(&made)) return std::move(*error);
+  shell->backend_ = std::move(std::get<std::unique_ptr<backend::Backend>>(made));
+  if (!shell->launcher_) shell->launcher_ = shell->backend_->launcher();
+  shell->last_closed_ = [backend = shell->backend_.get()] { backend->quit(0); };
+
+  auto plugins = std::move(builder.plugins());
+  for (auto& group : core_groups(*shell->backend_, shell->events_, shell->context_))
+    plugins.push_back(std::move(group));
+  for (auto& group : shell->backend_->platform_groups()) plugins.push_back(std::move(group));
+  shell->dispatcher_ = std::make_unique<Dispatcher>(shell->context_.policy,
+                                                    std::move(builder.handler()), std::move(plugins));
+  shell->context_.assets.prepare(*shell);
+  if (auto error = shell->create_windows()) return *error;
+  return shell;
+}
+
+}  // namespace casement

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "backend/backend.hpp"
+#include "events/listeners.hpp"
+
+#include <casement/builder.hpp>
+#include <casement/context.hpp>
+#include <casement/dispatcher.hpp>
+#include <casement/opener.hpp>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace casement {
+
+// The page scripts in the order every frame runs them: the global script interface first (empty
+// when the record turns it off, so the web process installs nothing), then the record's plug-in
+// scripts, then each plug-in's with its gate.
+std::vector<PageScript> assemble_page_scripts(const AppContext& context,
+                                              const std::vector<std::unique_ptr<Plugin>>& plugins);
+
+// The running application, whatever the platform: owns the context, the launcher, the page
+// scripts, the dispatcher with the shell's own command groups, the event listeners and the
+// backend. Lives on the thread that runs the event loop.
+class Shell final : public backend::Host {
+public:
+  using BackendFactory =
+      std::function<std::variant<std::unique_ptr<backend::Backend>, RunError>(backend::Host&)>;
+
+  // Builds the shell on the linked backend (or the one `make` builds), makes the record's
+  // windows and starts their first loads.
+  static std::variant<std::unique_ptr<Shell>, RunError> start(
+      Builder builder, AppContext context, const BackendFactory& make = backend::make_backend);
+  ~Shell() override;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Runs the event loop; its status.
+  int run() { return backend_->run(); }
+
+  backend::Backend& backend() { return *backend_; }
+  Dispatcher& dispatcher() { return *dispatcher_; }
+  const EventListeners& events() const { return events_; }
+  // Called when the last window has closed; by default it ends the event loop with status 0.
+  void on_last_window_closed(std::function<void()> action) { last_closed_ = std::move(action); }
+
+  const AppContext& context() const override { return context_; }
+  const std::vector<PageScript>& page_scripts() const override { return page_scripts_; }
+  opener::Launcher& launcher() override { return *launcher_; }
+  void dispatch(Call call) override { dispatcher_->dispatch(std::move(call)); }
+  void document_committed(std::string_view webview) override { events_.forget(webview); }
+  void webview_gone(std::string_view webview) override { events_.forget(webview); }
+  void last_window_closed() override {
+    if (last_closed_) last_closed_();
+  }
+
+private:
+  Shell(Builder& builder, AppContext context);
+  std::optional<RunError> create_windows();
+
+  AppContext context_;
+  std::unique_ptr<opener::Launcher> launcher_;
+  std::vector<PageScript> page_scripts_;
+  EventListeners events_;
+  std::function<void()> last_closed_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  // Last, so it goes first: its windows may report to the host while they close.
+  std::unique_ptr<backend::Backend> backend_;
+};
+
+}  // namespace casement
