@@ -8,7 +8,7 @@
 namespace casement::gtk::core {
 namespace {
 
-constexpr std::string_view shell_version = "0.1.0";
+constexpr std::string_view shell_version = CASEMENT_VERSION;
 
 std::string version_text(const SemVer& version) {
   std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
