@@ -10,13 +10,10 @@ class App;
 
 namespace casement::gtk::core {
 
-// The shell's own command groups, one per file. Each keeps a reference to the app, which owns it
-// through its dispatcher and so outlives it.
-std::unique_ptr<Plugin> app_group(const App& app);
+// The shell's command groups that answer from GTK, one per file. Each keeps a reference to the
+// app, which owns it through its dispatcher and so outlives it.
 std::unique_ptr<Plugin> window_group(const App& app);
 std::unique_ptr<Plugin> webview_group(const App& app);
-std::unique_ptr<Plugin> path_group(const App& app);
 std::unique_ptr<Plugin> event_group(const App& app);
-std::unique_ptr<Plugin> resources_group();
 
 }  // namespace casement::gtk::core
