@@ -1,5 +1,5 @@
 // The shell's own command groups on the real engine: values read from GTK, argument failures,
-// path texts, and events delivered into pages.
+// the platform's directories, and events delivered into pages.
 #include "harness.hpp"
 
 #include "lib.hpp"
@@ -316,79 +316,16 @@ TEST_F(CommandGroups, DevtoolsToggleOpensAndClosesTheInspector) {
       e2e::run_until([&] { return webkit_web_inspector_get_web_view(inspector) == nullptr; }));
 }
 
-TEST_F(CommandGroups, PathTexts) {
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  gchar* cwd = g_get_current_dir();
-  const std::string here = cwd;
-  g_free(cwd);
-  const auto paths = [](std::initializer_list<const char*> parts) {
-    return json{{"paths", json(std::vector<std::string>(parts.begin(), parts.end()))}};
-  };
-  const auto path = [](const char* p) { return json{{"path", p}}; };
-  const std::tuple<const char*, json, Reply> cases[] = {
-      {"normalize", path("/a//b/./c/../d"), ok("/a/b/d")},
-      {"normalize", path("a/../../b"), ok("../b")},
-      {"normalize", path("/../../a"), ok("/a")},
-      {"normalize", path("a/b/"), ok("a/b/")},
-      {"normalize", path("a/.."), ok(".")},
-      {"normalize", path(""), ok(".")},
-      {"normalize", path("//"), ok("/")},
-      {"join", paths({"a", "b/../c", "", "d/"}), ok("a/c/d/")},
-      {"join", paths({"/x", "/y"}), ok("/x/y")},
-      {"join", paths({}), ok(".")},
-      {"join", paths({"", ""}), ok(".")},
-      {"resolve", paths({"/a/b", "../c", "d"}), ok("/a/c/d")},
-      {"resolve", paths({"/a", "/b", "c/"}), ok("/b/c")},
-      {"resolve", paths({"x", "y"}), ok(here + "/x/y")},
-      {"resolve", paths({}), ok(here)},
-      {"dirname", path("/a//b/"), ok("/a")},
-      {"dirname", path("/a"), ok("/")},
-      {"dirname", path("a"), ok(".")},
-      {"dirname", path("//"), ok("/")},
-      {"dirname", path(""), ok(".")},
-      {"basename", path("/a/b.txt/"), ok("b.txt")},
-      {"basename", {{"path", "/a/b.txt"}, {"ext", ".txt"}}, ok("b")},
-      {"basename", {{"path", "/a/.txt"}, {"ext", ".txt"}}, ok(".txt")},
-      {"basename", path("/"), ok("")},
-      {"extname", path("a/b.tar.gz"), ok(".gz")},
-      {"extname", path("a/.bashrc"), ok("")},
-      {"extname", path("a."), ok(".")},
-      {"extname", path(".."), ok("")},
-      {"extname", path("dir.d/Makefile"), ok("")},
-      {"is_absolute", path("/x"), ok(true)},
-      {"is_absolute", path("x/y"), ok(false)},
-      {"is_absolute", path(""), ok(false)},
-      {"join",
-       {{"paths", {"a", 1}}},
-       failure("invalid args `paths` for command `join`: invalid type: integer `1`, expected a "
-               "string")},
-      {"join",
-       {{"paths", "a"}},
-       failure("invalid args `paths` for command `join`: invalid type: string \"a\", expected a "
-               "sequence of strings")},
-      {"dirname", json::object(),
-       failure(
-           "invalid args `path` for command `dirname`: command dirname missing required key path")},
-      {"basename",
-       {{"path", "a"}, {"ext", 1}},
-       failure("invalid args `ext` for command `basename`: invalid type: integer `1`, expected a "
-               "string")},
-  };
-  for (const auto& [command, args, expected] : cases)
-    EXPECT_EQ(call(*app, "path", command, args), expected) << command << " " << args;
-  EXPECT_EQ(call(*app, "path", "exists", path("/")), std::nullopt);
-}
-
-TEST_F(CommandGroups, PathDirectories) {
+// The path texts and directory names are unit-tested over a fake platform; here the group
+// stands on GLib's directories and the process's own working directory.
+TEST_F(CommandGroups, PathDirectoriesFromGLib) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
   const std::string id = "io.vintrel";
   const std::string data = g_get_user_data_dir();
-  const auto unknown = [](const std::string& what) {
-    return failure("invalid args `directory` for command `resolve_directory`: unknown directory " +
-                   what + ", expected a name such as \"appData\" or a number from 1 to 23");
-  };
+  gchar* cwd = g_get_current_dir();
+  const std::string here = cwd;
+  g_free(cwd);
   const std::tuple<json, json, Reply> cases[] = {
       {"appData", nullptr, ok(data + "/" + id)},
       {14, nullptr, ok(data + "/" + id)},
@@ -398,19 +335,13 @@ TEST_F(CommandGroups, PathDirectories) {
       {"font", nullptr, ok(data + "/fonts")},
       {21, nullptr, ok(g_get_home_dir())},
       {"temp", nullptr, ok(g_get_tmp_dir())},
-      {"AppData", nullptr, unknown("string \"AppData\"")},
-      {0, nullptr, unknown("integer `0`")},
-      {24, nullptr, unknown("integer `24`")},
-      {1.5, nullptr, unknown("floating point `1.5`")},
-      {"home", 5,
-       failure("invalid args `path` for command `resolve_directory`: invalid type: integer `5`, "
-               "expected a string")},
   };
   for (const auto& [directory, rest, expected] : cases) {
     json args{{"directory", directory}};
     if (!rest.is_null()) args["path"] = rest;
     EXPECT_EQ(call(*app, "path", "resolve_directory", args), expected) << args;
   }
+  EXPECT_EQ(call(*app, "path", "resolve", json{{"paths", {"x", "y"}}}), ok(here + "/x/y"));
   // Every number names a directory; each is an absolute path or a failure text of its own.
   for (int number = 1; number <= 23; ++number) {
     const auto reply = call(*app, "path", "resolve_directory", json{{"directory", number}});
@@ -420,17 +351,6 @@ TEST_F(CommandGroups, PathDirectories) {
       EXPECT_TRUE(
           reply->value.get<std::string>().ends_with(" directory is not known on this system"));
   }
-}
-
-TEST_F(CommandGroups, ResourcesHasNoIdsYet) {
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  EXPECT_EQ(call(*app, "resources", "close", json{{"rid", 3}}),
-            failure("resource id 3 is invalid"));
-  EXPECT_EQ(
-      call(*app, "resources", "close", json{{"rid", -1}}),
-      failure("invalid args `rid` for command `close`: invalid type: integer `-1`, expected u32"));
-  EXPECT_EQ(call(*app, "resources", "open"), std::nullopt);
 }
 
 TEST_F(CommandGroups, ImageMenuAndTrayHaveNoGroup) {

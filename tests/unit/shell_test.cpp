@@ -77,7 +77,9 @@ public:
   std::optional<backend::Monitor> primary_monitor() const override { return std::nullopt; }
   casement::Theme theme() const override { return casement::Theme::light; }
   std::unique_ptr<casement::opener::Launcher> launcher() override { return nullptr; }
-  std::vector<std::unique_ptr<casement::Plugin>> platform_groups() override { return {}; }
+  std::unique_ptr<const casement::PlatformDirectories> directories() const override {
+    return nullptr;
+  }
 
   std::vector<std::string> log;
   std::vector<backend::Monitor> screens;

@@ -15,6 +15,8 @@
 #include <casement/opener.hpp>
 #include <casement/plugin.hpp>
 
+#include "groups/platform_directories.hpp"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,8 +141,8 @@ public:
   // its own: `opener::platform_launcher()`, which each platform defines.
   virtual std::unique_ptr<opener::Launcher> launcher() = 0;
 
-  // The shell's groups that still answer from the platform (path directories and the like).
-  virtual std::vector<std::unique_ptr<Plugin>> platform_groups() = 0;
+  // The user's and the system's directories, for the path group.
+  virtual std::unique_ptr<const PlatformDirectories> directories() const = 0;
 };
 
 // The backend linked into this program, made for `host`: RunError when the platform cannot run

@@ -2,7 +2,7 @@
 
 #include "bridge_end.hpp"
 #include "certificate_errors.hpp"
-#include "core/groups.hpp"
+#include "platform_directories.hpp"
 #include "downloads.hpp"
 #include "extension_location.hpp"
 #include "navigation_policy.hpp"
@@ -52,13 +52,7 @@ void App::quit(int status) {
   gtk_main_quit();
 }
 
-std::vector<std::unique_ptr<Plugin>> App::platform_groups() {
-  std::vector<std::unique_ptr<Plugin>> groups;
-  groups.push_back(core::app_group(*this));
-  groups.push_back(core::path_group(*this));
-  groups.push_back(core::resources_group());
-  return groups;
-}
+std::unique_ptr<const PlatformDirectories> App::directories() const { return xdg_directories(); }
 
 WebKitWebContext* App::web_context(bool ephemeral) {
   auto& slot = ephemeral ? ephemeral_context_ : shared_context_;

@@ -64,7 +64,7 @@ public:
   std::optional<backend::Monitor> primary_monitor() const override;
   Theme theme() const override;
   std::unique_ptr<opener::Launcher> launcher() override { return opener::platform_launcher(); }
-  std::vector<std::unique_ptr<Plugin>> platform_groups() override;
+  std::unique_ptr<const PlatformDirectories> directories() const override;
 
   const AppContext& context() const { return host_.context(); }
 

@@ -55,7 +55,6 @@ std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, App
   auto plugins = std::move(builder.plugins());
   for (auto& group : core_groups(*shell->backend_, shell->events_, shell->context_))
     plugins.push_back(std::move(group));
-  for (auto& group : shell->backend_->platform_groups()) plugins.push_back(std::move(group));
   shell->dispatcher_ = std::make_unique<Dispatcher>(shell->context_.policy,
                                                     std::move(builder.handler()), std::move(plugins));
   shell->context_.assets.prepare(*shell);

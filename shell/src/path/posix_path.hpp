@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace casement::gtk::core::posix_path {
+namespace casement::posix_path {
 
 // Path texts with POSIX rules ("/" separates, a leading "/" makes a path absolute). Pure text
 // operations: nothing here looks at the file system.
@@ -27,4 +27,4 @@ std::string basename(std::string_view path, std::string_view suffix = {});
 std::string extname(std::string_view path);
 bool is_absolute(std::string_view path);
 
-}  // namespace casement::gtk::core::posix_path
+}  // namespace casement::posix_path

@@ -1,8 +1,8 @@
-#include "posix_path.hpp"
+#include "path/posix_path.hpp"
 
 #include <vector>
 
-namespace casement::gtk::core::posix_path {
+namespace casement::posix_path {
 namespace {
 
 std::string_view strip_trailing_slashes(std::string_view path) {
@@ -94,4 +94,4 @@ std::string extname(std::string_view path) {
   return name.substr(dot);
 }
 
-}  // namespace casement::gtk::core::posix_path
+}  // namespace casement::posix_path

@@ -1,10 +1,10 @@
 // The "resources" group: closing what a page holds by resource id. The shell hands out no
 // resources yet, so every id is unknown.
-#include "groups.hpp"
+#include "groups/app_path_resources.hpp"
 
 #include <casement/arguments.hpp>
 
-namespace casement::gtk::core {
+namespace casement {
 namespace {
 
 class ResourcesGroup final : public Plugin {
@@ -25,4 +25,4 @@ public:
 
 std::unique_ptr<Plugin> resources_group() { return std::make_unique<ResourcesGroup>(); }
 
-}  // namespace casement::gtk::core
+}  // namespace casement

@@ -1,13 +1,10 @@
 // The "app" group: what the application and the shell say about themselves.
-#include "groups.hpp"
+#include "groups/app_path_resources.hpp"
 
-#include "app.hpp"
-
-#include <nlohmann/json.hpp>
-
-namespace casement::gtk::core {
+namespace casement {
 namespace {
 
+// The project's version, from the build.
 constexpr std::string_view shell_version = CASEMENT_VERSION;
 
 std::string version_text(const SemVer& version) {
@@ -20,14 +17,13 @@ std::string version_text(const SemVer& version) {
 
 class AppGroup final : public Plugin {
 public:
-  explicit AppGroup(const App& app) : app_(app) {}
+  explicit AppGroup(PackageInfo package) : package_(std::move(package)) {}
   std::string_view name() const override { return "app"; }
 
   bool handle(PluginCall call) override {
-    const auto& package = app_.context().package;
     std::string value;
-    if (call.command == "name") value = package.name;
-    else if (call.command == "version") value = version_text(package.version);
+    if (call.command == "name") value = package_.name;
+    else if (call.command == "version") value = version_text(package_.version);
     else if (call.command == "shell_version") value = shell_version;
     else return false;
     call.request.answer.resolve_text(value);
@@ -35,11 +31,13 @@ public:
   }
 
 private:
-  const App& app_;
+  PackageInfo package_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> app_group(const App& app) { return std::make_unique<AppGroup>(app); }
+std::unique_ptr<Plugin> app_group(PackageInfo package) {
+  return std::make_unique<AppGroup>(std::move(package));
+}
 
-}  // namespace casement::gtk::core
+}  // namespace casement
