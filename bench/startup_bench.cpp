@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   const int listener = listen_on(port);
   const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/";
+  // Where Vintrel's loopback build reads its site's address; the floor takes it as an argument.
+  setenv("VINTREL_LOOPBACK_SITE", site.c_str(), 1);
   std::vector<double> app_map, app_nav, floor_map, floor_nav;
   for (int i = 0; i < runs; ++i) {
     const auto app = measure(display, listener, {argv[1]});

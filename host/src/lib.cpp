@@ -3,12 +3,10 @@
 #include <casement/builder.hpp>
 #include <casement/failure.hpp>
 #include <casement/opener.hpp>
-
-#include <pthread.h>
+#include <casement/thread.hpp>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,17 +27,11 @@ struct ResultSlot {
   std::optional<std::variant<casement::AppContext, ContextFailed>> value;
 };
 
-struct WorkerStart {
-  ContextBuilder build;
-  std::shared_ptr<ResultSlot> slot;
-};
-
-void* context_worker(void* raw) {
-  std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(raw));
-  pthread_setname_np(pthread_self(), context_worker_name);
+// The worker's body: fills the slot once, as its last act, whatever the builder does.
+void build_into(ContextBuilder build, ResultSlot& slot) {
   std::variant<casement::AppContext, ContextFailed> result = ContextFailed{};
   try {
-    result = start->build();
+    result = build();
   } catch (const casement::Failure&) {
     // Reported where it was raised.
   } catch (const std::exception& error) {
@@ -49,22 +41,15 @@ void* context_worker(void* raw) {
     casement::report_failure(stderr, context_worker_name, "unknown failure",
                              casement::SourcePosition::current());
   }
-  start->slot->value = std::move(result);
-  return nullptr;
+  slot.value = std::move(result);
 }
 
-pthread_t start_context_worker(ContextBuilder build, std::shared_ptr<ResultSlot> slot) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, context_worker_stack);
-  auto start = std::make_unique<WorkerStart>(WorkerStart{build, std::move(slot)});
-  pthread_t thread;
-  const int error = pthread_create(&thread, &attributes, context_worker, start.get());
-  pthread_attr_destroy(&attributes);
-  if (error != 0)
-    casement::fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
-  start.release();  // the worker owns it now
-  return thread;
+casement::WorkerThread start_context_worker(ContextBuilder build, std::shared_ptr<ResultSlot> slot) {
+  auto started = casement::start_worker(context_worker_name, context_worker_stack,
+                                        [build, slot] { build_into(build, *slot); });
+  if (auto* error = std::get_if<casement::ThreadStartError>(&started))
+    casement::fail("unable to create thread with 8MiB stack: " + error->message);
+  return std::get<casement::WorkerThread>(std::move(started));
 }
 
 }  // namespace
@@ -75,8 +60,7 @@ void run_with(ContextBuilder build_context) {
   builder.invoke_handler(command_table);
 
   auto slot = std::make_shared<ResultSlot>();
-  const pthread_t worker = start_context_worker(build_context, slot);
-  pthread_join(worker, nullptr);
+  start_context_worker(build_context, slot).join();
 
   auto result = std::move(*slot->value);
   slot.reset();

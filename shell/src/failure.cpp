@@ -1,8 +1,5 @@
 #include <casement/failure.hpp>
-
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <casement/thread.hpp>
 
 namespace casement {
 
@@ -24,14 +21,6 @@ void report_failure(std::FILE* stream, std::string_view thread_name, std::string
 
 void report_failure(std::FILE* stream, std::string_view thread_name, const Failure& failure) {
   report_failure(stream, thread_name, failure.what(), failure.where());
-}
-
-std::string current_thread_name() {
-  // The main thread's system name is the process name; reports call it "main".
-  if (static_cast<pid_t>(syscall(SYS_gettid)) == getpid()) return "main";
-  char name[64] = {};
-  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return "<unnamed>";
-  return name;
 }
 
 }  // namespace casement

@@ -242,7 +242,9 @@ LoopbackServer::LoopbackServer(GTlsCertificate* certificate)
                                          it->second.data(), it->second.size());
       },
       this, nullptr);
-  if (!listen(impl_->server, 0, tls_)) return;
+  // Every test of a site needs it: without a port the test ends here, named, rather than waiting
+  // on loads that go nowhere.
+  if (!listen(impl_->server, 0, tls_)) g_error("loopback server: no port to listen on");
   GSList* uris = soup_server_get_uris(impl_->server);
   if (uris) port_ = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));

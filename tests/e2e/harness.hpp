@@ -116,7 +116,8 @@ public:
   };
   void respond(const std::string& path, Response response);
   std::string url(const std::string& path = "/") const;
-  // Stops listening, so that connections to it are refused, and listens again on the same port.
+  // Stops listening, so that connections to it are refused, and listens again on the same port:
+  // false, with the reason on standard error, when another program took the port meanwhile.
   void close();
   bool reopen();
   const std::vector<std::string>& requests() const { return requests_; }

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Starts the product pointed at a loopback site and checks, from outside the process, the one
-window it shows and where its first navigation goes. Needs a display (run under xvfb-run)."""
+window it shows and where its first navigation goes. Needs a display (run under xvfb-run).
+
+The site listens on a port the system chooses before the product starts, and the product's test
+host reads its address from VINTREL_LOOPBACK_SITE."""
 import http.server
 import os
 import subprocess
@@ -10,15 +13,21 @@ import time
 import unittest
 
 EXECUTABLE = sys.argv[1] if len(sys.argv) > 1 else "orvanta-loopback"
-PORT = int(sys.argv[2]) if len(sys.argv) > 2 else 47321
+LOADED = "/loaded"
 
 
 class Site(http.server.BaseHTTPRequestHandler):
     requests = []
+    # Set when the page says it has loaded: by then the product has made every window it makes
+    # at start-up and any navigation of its own would have replaced the page.
+    loaded = threading.Event()
 
     def do_GET(self):
         Site.requests.append((self.path, self.headers.get("Host")))
-        body = b"<!doctype html><title>community</title><p>community site</p>"
+        if self.path == LOADED:
+            Site.loaded.set()
+        body = (b"<!doctype html><title>community</title><p>community site</p>"
+                b"<script>addEventListener('load', () => fetch('" + LOADED.encode() + b"'))</script>")
         self.send_response(200)
         self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(body)))
@@ -48,19 +57,21 @@ class MainWindow(unittest.TestCase):
     def setUpClass(cls):
         if not os.environ.get("DISPLAY"):
             raise unittest.SkipTest("no display")
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Site)
+        # Port 0: the system picks a free one, and the server holds it before the product starts.
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Site)
+        cls.port = cls.server.server_address[1]
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.process = subprocess.Popen([EXECUTABLE], stderr=subprocess.PIPE)
+        cls.addClassCleanup(cls.server.shutdown)
+        site = f"http://127.0.0.1:{cls.port}/"
+        cls.process = subprocess.Popen([EXECUTABLE], stderr=subprocess.PIPE,
+                                       env=dict(os.environ, VINTREL_LOOPBACK_SITE=site))
+        # Cleanups run even when the rest of the set-up fails.
+        cls.addClassCleanup(cls.process.wait, timeout=10)
+        cls.addClassCleanup(cls.process.terminate)
         cls.windows = wait_for(lambda: x("xdotool", "search", "--onlyvisible", "--pid",
                                          str(cls.process.pid)).split())
-        wait_for(lambda: Site.requests)
-        time.sleep(1.0)  # room for a second window or navigation to show up, were there one
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.process.terminate()
-        cls.process.wait(timeout=10)
-        cls.server.shutdown()
+        if not Site.loaded.wait(timeout=20):
+            raise AssertionError(f"the site's page never finished loading; requests: {Site.requests}")
 
     def test_exactly_one_window_labelled_main(self):
         windows = x("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)).split()
@@ -80,7 +91,7 @@ class MainWindow(unittest.TestCase):
 
     def test_first_navigation_goes_to_the_site_unchanged(self):
         self.assertGreaterEqual(len(Site.requests), 1)
-        self.assertEqual(Site.requests[0], ("/", f"127.0.0.1:{PORT}"))
+        self.assertEqual(Site.requests[0], ("/", f"127.0.0.1:{self.port}"))
 
 
 if __name__ == "__main__":

@@ -55,9 +55,6 @@ void report_failure(std::FILE* stream, std::string_view thread_name, const Failu
 void report_failure(std::FILE* stream, std::string_view thread_name, std::string_view message,
                     SourcePosition where);
 
-// The name the calling thread carries in the system (e.g. "main").
-std::string current_thread_name();
-
 // Unwraps a parse result; an empty one fails with the standard message for an unexpected error.
 template <typename T>
 T expect_parsed(std::optional<T> value, std::string_view what, std::string_view text,

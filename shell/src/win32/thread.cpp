@@ -1,0 +1,109 @@
+#include <casement/thread.hpp>
+
+#include <windows.h>
+
+#include <string>
+
+namespace casement {
+
+struct WorkerThread::Native {
+  HANDLE thread;
+};
+
+namespace {
+
+// Static initialisation runs on the process's first thread.
+const DWORD main_thread_id = GetCurrentThreadId();
+
+// mingw-w64 10's headers lack these kernel32 exports (Windows 10 1607 and later).
+using SetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+using GetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+
+template <typename Function>
+Function kernel32_function(const char* name) {
+  const FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name);
+  // Through the generic function pointer type, which converts to any other without a warning.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+std::wstring widen(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string narrow(const std::wstring& text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+std::string system_message(DWORD code) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
+  LocalFree(text);
+  // The system's texts end in a line break.
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+    message.pop_back();
+  return message;
+}
+
+struct Start {
+  std::string name;
+  std::function<void()> body;
+};
+
+// noexcept: a body that throws ends the process, as it would on a std::thread.
+DWORD WINAPI run_worker(void* raw) noexcept {
+  const std::unique_ptr<Start> start(static_cast<Start*>(raw));
+  if (const auto set = kernel32_function<SetThreadDescriptionFunction>("SetThreadDescription"))
+    set(GetCurrentThread(), widen(start->name).c_str());
+  start->body();
+  return 0;
+}
+
+}  // namespace
+
+WorkerThread::WorkerThread(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+WorkerThread::WorkerThread(WorkerThread&&) noexcept = default;
+WorkerThread::~WorkerThread() { join(); }
+
+void WorkerThread::join() {
+  if (!native_) return;
+  WaitForSingleObject(native_->thread, INFINITE);
+  CloseHandle(native_->thread);
+  native_.reset();
+}
+
+std::variant<WorkerThread, ThreadStartError> start_worker(std::string name,
+                                                          std::size_t stack_reservation,
+                                                          std::function<void()> body) {
+  auto start = std::make_unique<Start>(Start{std::move(name), std::move(body)});
+  // Without the flag the size would be committed up front, not only reserved.
+  const HANDLE thread = CreateThread(nullptr, stack_reservation, run_worker, start.get(),
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) return ThreadStartError{system_message(GetLastError())};
+  start.release();  // the worker owns it now
+  return WorkerThread(std::make_unique<WorkerThread::Native>(WorkerThread::Native{thread}));
+}
+
+std::string current_thread_name() {
+  if (GetCurrentThreadId() == main_thread_id) return "main";
+  const auto get = kernel32_function<GetThreadDescriptionFunction>("GetThreadDescription");
+  PWSTR description = nullptr;
+  // Wine answers with success codes other than S_OK.
+  if (get == nullptr || !SUCCEEDED(get(GetCurrentThread(), &description))) return "<unnamed>";
+  std::string name = narrow(description);
+  LocalFree(description);
+  return name.empty() ? "<unnamed>" : name;
+}
+
+}  // namespace casement
