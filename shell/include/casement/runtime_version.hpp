@@ -1,0 +1,37 @@
+#pragma once
+// Which installed WebView2 runtime the Windows backend can use: its version is the name of the
+// folder it is installed in, and the local origin needs custom scheme registration.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace casement::runtime {
+
+// A runtime version such as 145.0.3800.47; the third number is the build.
+struct Version {
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+  std::uint32_t build = 0;
+  std::uint32_t patch = 0;
+
+  bool operator==(const Version&) const = default;
+};
+
+// Exactly four dot-separated whole numbers of ASCII digits, each below 2^32; nothing else, not
+// even a space.
+std::optional<Version> parse_version(std::string_view text);
+
+std::string to_string(const Version& version);
+
+// Custom scheme registration, which serves the local origin, came with this build.
+inline constexpr std::uint32_t minimum_build = 1587;
+
+// The version of the runtime installed in `folder` (its registered path, UTF-8, without a
+// trailing separator), read from the folder's last component, when the backend can use it;
+// otherwise the run-failure text that says why not.
+std::variant<Version, std::string> usable_version(std::string_view folder);
+
+}  // namespace casement::runtime
