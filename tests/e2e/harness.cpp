@@ -148,8 +148,9 @@ bool press_button(WebKitWebView* webview, unsigned button) {
 }
 
 bool load(WebKitWebView* webview, const std::string& url) {
-  // A load still running from before (the window's first one) reports finished when this one
-  // cancels it: count a finish only after this load has committed.
+  // A load still running from before (the window's first one) would report its own end in the
+  // middle of this one, or cancel what the test does next: let it end first.
+  if (!run_until([&] { return !webkit_web_view_is_loading(webview); })) return false;
   struct Progress {
     bool committed = false;
     bool finished = false;
@@ -169,7 +170,8 @@ bool load(WebKitWebView* webview, const std::string& url) {
   return ok && run_script(webview, R"JS(
     if (document.readyState !== "complete")
       await new Promise((resolve) => addEventListener("load", resolve, { once: true }));
-    return true;)JS").ok;
+    return true;)JS").ok &&
+         run_until([&] { return !webkit_web_view_is_loading(webview); });
 }
 
 std::unique_ptr<App> start_app(casement::CommandHandler handler, casement::Builder builder) {

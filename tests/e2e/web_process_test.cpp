@@ -249,6 +249,7 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
     GTlsCertificateFlags errors{};
     bool error_page_committed = false;
     bool finished = false;
+    bool cancelled = false;  // by the engine, before the certificate was seen
   } failure;
   const gulong on_tls = g_signal_connect(
       webview, "load-failed-with-tls-errors",
@@ -268,11 +269,29 @@ TEST_F(WebProcess, ASiteWithAnUntrustedCertificateIsNeitherShownNorHeard) {
         if (event == WEBKIT_LOAD_FINISHED && failure->error_page_committed) failure->finished = true;
       }),
       &failure);
+  // Now and then the engine cancels a cross-site load as it moves it to another web process,
+  // before any certificate is seen; the load is then asked for again.
+  const gulong on_cancel = g_signal_connect(
+      webview, "load-failed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char*, GError* error, Failure* failure) {
+        if (failure->uri.empty() && g_error_matches(error, WEBKIT_NETWORK_ERROR,
+                                                    WEBKIT_NETWORK_ERROR_CANCELLED))
+          failure->cancelled = true;
+        return FALSE;
+      }),
+      &failure);
   LoggedWarnings warnings;
-  webkit_web_view_load_uri(webview, site.url("/").c_str());
-  const bool failed = e2e::run_until([&] { return failure.finished; });
+  bool failed = false;
+  for (int attempt = 0; attempt < 3 && !failed; ++attempt) {
+    failure.cancelled = false;
+    webkit_web_view_load_uri(webview, site.url("/").c_str());
+    failed = e2e::run_until([&] {
+      return failure.finished || (failure.cancelled && !webkit_web_view_is_loading(webview));
+    }) && failure.finished;
+  }
   g_signal_handler_disconnect(webview, on_tls);
   g_signal_handler_disconnect(webview, on_load);
+  g_signal_handler_disconnect(webview, on_cancel);
   ASSERT_TRUE(failed) << "the load did not fail on the certificate";
   EXPECT_EQ(failure.uri, site.url("/"));
   EXPECT_TRUE(failure.errors & G_TLS_CERTIFICATE_UNKNOWN_CA) << failure.errors;
