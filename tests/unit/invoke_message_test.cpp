@@ -45,11 +45,14 @@ TEST(InvokeMessage, NamesAndArgumentsReadAsTheCallSeesThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto decoded = casement::decode_invoke(c.sent);
-    ASSERT_TRUE(std::holds_alternative<DecodedInvoke>(decoded)) << std::get<std::string>(decoded);
-    const auto& call = std::get<DecodedInvoke>(decoded);
-    EXPECT_EQ(call.name, c.name);
-    EXPECT_EQ(call.payload, c.payload);
-    EXPECT_EQ(call.url, "https://a.example/p");
+    const auto* call = std::get_if<DecodedInvoke>(&decoded);
+    if (!call) {
+      ADD_FAILURE() << std::get<std::string>(decoded);
+      continue;
+    }
+    EXPECT_EQ(call->name, c.name);
+    EXPECT_EQ(call->payload, c.payload);
+    EXPECT_EQ(call->url, "https://a.example/p");
   }
 }
 
@@ -75,8 +78,8 @@ TEST(InvokeMessage, MessagesThatAreNoCallAreFailedWithTheirReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto decoded = casement::decode_invoke(c.sent);
-    ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-    EXPECT_EQ(std::get<std::string>(decoded), c.failure);
+    const auto* failure = std::get_if<std::string>(&decoded);
+    EXPECT_EQ(failure ? *failure : "(read as a call)", c.failure);
   }
 }
 
