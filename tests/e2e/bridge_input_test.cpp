@@ -21,71 +21,61 @@ GVariant* invoke_message(std::string_view name, GVariant* payload, const char* o
                        payload, origin, url, &list);
 }
 
-TEST(BridgeInput, MalformedMessagesAreFailures) {
-  auto bytes = [](std::initializer_list<guint8> b) {
-    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, std::data(b), b.size(), 1);
-  };
+// What the message means is the core's (tests/unit/invoke_message_test.cpp); here, that the
+// GVariant form is unpacked member for member and any other shape is refused.
+TEST(BridgeInput, MessagesOfAnotherShapeAreMalformed) {
   struct Case {
     const char* what;
     GVariant* parameters;
-    std::string failure;  // empty: decodes
   };
   const Case cases[] = {
-      {"nothing", nullptr, "malformed bridge message"},
-      {"wrong shape", g_variant_new("(s)", "greet"), "malformed bridge message"},
-      {"wrong member types", g_variant_new("(ssssas)", "greet", "{}", "null", "", nullptr),
-       "malformed bridge message"},
-      {"no ancestors", g_variant_new("(svss)", "greet", g_variant_new_string("{}"), "null", ""),
-       "malformed bridge message"},
-      {"name as text", g_variant_new("(svssas)", "greet", g_variant_new_string("{}"), "null", "", nullptr),
-       "malformed bridge message"},
-      {"payload of another type", invoke_message("greet", g_variant_new_int32(7), "null", ""),
-       "invalid args for command greet: the arguments are not valid JSON"},
-      {"payload not JSON", invoke_message("greet", g_variant_new_string("{name:"), "null", ""),
-       "invalid args for command greet: the arguments are not valid JSON"},
-      {"JSON payload", invoke_message("greet", g_variant_new_string("{\"name\":\"x\"}"),
-                                      "casement://localhost", "casement://localhost/"), ""},
-      {"bytes payload", invoke_message("greet", bytes({1, 2}), "http://127.0.0.1:1", ""), ""},
+      {"nothing", nullptr},
+      {"wrong shape", g_variant_new("(s)", "greet")},
+      {"wrong member types", g_variant_new("(ssssas)", "greet", "{}", "null", "", nullptr)},
+      {"no ancestors", g_variant_new("(svss)", "greet", g_variant_new_string("{}"), "null", "")},
+      {"name as text", g_variant_new("(svssas)", "greet", g_variant_new_string("{}"), "null", "", nullptr)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.parameters) g_variant_ref_sink(c.parameters);
+    EXPECT_FALSE(casement::gtk::unpack_invoke(c.parameters));
     auto decoded = casement::gtk::decode_invoke(c.parameters);
-    if (c.failure.empty()) EXPECT_TRUE(std::holds_alternative<casement::gtk::DecodedInvoke>(decoded));
-    else EXPECT_EQ(std::get<std::string>(decoded), c.failure);
+    EXPECT_EQ(std::get<std::string>(decoded), "malformed bridge message");
     if (c.parameters) g_variant_unref(c.parameters);
   }
 }
 
-TEST(BridgeInput, OriginsAreLocalOnlyWhenExactlyTheLocalOriginAndFramedOnlyByIt) {
-  const char* local = "casement://localhost";
+TEST(BridgeInput, EveryMemberIsUnpackedWhole) {
+  using namespace std::string_literals;
+  const guint8 raw[] = {0, 1, 255};
   struct Case {
-    const char* origin;
-    std::initializer_list<const char*> ancestors;
-    bool local;
+    const char* what;
+    GVariant* payload;
+    casement::SentPayload unpacked;
   };
   const Case cases[] = {
-      {local, {}, true},
-      {local, {local, local}, true},
-      {"casement://localhost.evil", {}, false},
-      {"casement://localhost:1", {}, false},
-      {"null", {}, false},
-      {"", {}, false},
-      {"https://casement://localhost", {}, false},
-      {local, {"https://site.example"}, false},
-      {local, {local, "https://site.example"}, false},
-      {local, {"null"}, false},
-      {local, {""}, false},
+      {"text", g_variant_new_string("{\"name\":\"x\"}"), casement::JsonText{"{\"name\":\"x\"}"}},
+      {"bytes", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, raw, sizeof raw, 1),
+       casement::Bytes{0, 1, 255}},
+      {"another type", g_variant_new_int32(7), casement::OtherPayload{}},
   };
   for (const auto& c : cases) {
-    GVariant* parameters = g_variant_ref_sink(
-        invoke_message("greet", g_variant_new_string("{}"), c.origin, "", c.ancestors));
-    auto decoded = casement::gtk::decode_invoke(parameters);
+    SCOPED_TRACE(c.what);
+    GVariant* parameters = g_variant_ref_sink(invoke_message(
+        "gr\xff" "eet\0x"s, c.payload, "casement://localhost", "casement://localhost/a?b",
+        {"casement://localhost", "https://site.example"}));
+    const auto message = casement::gtk::unpack_invoke(parameters);
     g_variant_unref(parameters);
-    const auto& call = std::get<casement::gtk::DecodedInvoke>(decoded);
-    EXPECT_EQ(call.origin.kind == casement::Origin::Kind::local, c.local)
-        << c.origin << " in " << c.ancestors.size() << " frames";
-    EXPECT_EQ(call.origin.text, c.origin);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->name, "gr\xff" "eet\0x"s);
+    EXPECT_EQ(message->payload.index(), c.unpacked.index());
+    if (auto* text = std::get_if<casement::JsonText>(&message->payload))
+      EXPECT_EQ(text->text, std::get<casement::JsonText>(c.unpacked).text);
+    if (auto* bytes = std::get_if<casement::Bytes>(&message->payload))
+      EXPECT_EQ(*bytes, std::get<casement::Bytes>(c.unpacked));
+    EXPECT_EQ(message->origin, "casement://localhost");
+    EXPECT_EQ(message->url, "casement://localhost/a?b");
+    EXPECT_EQ(message->ancestors, (std::vector<std::string>{"casement://localhost", "https://site.example"}));
   }
 }
 

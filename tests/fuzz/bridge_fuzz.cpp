@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_answer(Answer::failure_text(*failure), input);
     return 0;
   }
-  auto& call = std::get<casement::gtk::DecodedInvoke>(decoded);
+  auto& call = std::get<casement::DecodedInvoke>(decoded);
   const bool framed_by_others =
       std::any_of(call.ancestors.begin(), call.ancestors.end(),
                   [](const std::string& ancestor) { return ancestor != casement::local_origin; });

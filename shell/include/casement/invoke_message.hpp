@@ -1,0 +1,59 @@
+#pragma once
+// A page's call as a backend receives it, and the one reading of it that both backends share.
+
+#include <casement/command.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace casement {
+
+// The arguments as sent: JSON text, raw bytes, or something of neither form (a web process can
+// send anything its transport can carry).
+struct JsonText {
+  std::string text;
+};
+struct OtherPayload {};
+using SentPayload = std::variant<JsonText, Bytes, OtherPayload>;
+
+// One invoke message, unpacked from its transport but not yet checked. The name and payload come
+// from the page; the origin, address and ancestors from the engine's report of the sending frame.
+struct InvokeMessage {
+  std::string name;  // bytes, whole: a U+0000 inside stays
+  SentPayload payload;
+  std::string origin;
+  std::string url;
+  std::vector<std::string> ancestors;  // origins of the frames around the document, innermost first
+};
+
+// One invoke message, read and checked: the call without its caller's window.
+struct DecodedInvoke {
+  std::string name;
+  Payload payload;
+  Origin origin;
+  std::string url;
+  std::vector<std::string> ancestors;
+};
+
+// Reads a message into a call, or the failure text to answer it with. Nothing stands for a
+// message the transport could not unpack into that shape. A name that is not UTF-8 reads with
+// U+FFFD in place of each bad sequence, as every answer would show it; JSON arguments read as
+// json_payload reads them. The origin is local only when it and every ancestor are exactly the
+// application-local origin.
+std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message);
+
+// The text form of a name and its arguments, for a transport that carries text only:
+// {"cmd":"<name>","args":<JSON>} or {"cmd":"<name>","bytes":"<base64>"}. The name is a JSON
+// string, so a U+0000 in it travels whole. The frame's origin, address and ancestors are never in
+// it: they come from the engine's report of the sending frame.
+std::string encode_invoke_text(std::string_view name, const SentPayload& payload);
+
+// Reads the text form into a message from the given frame; nothing when the text is not exactly
+// that form. Half a surrogate pair escaped in the name or the arguments reads as U+FFFD.
+std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::string origin,
+                                                std::string url, std::vector<std::string> ancestors);
+
+}  // namespace casement

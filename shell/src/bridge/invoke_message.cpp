@@ -1,0 +1,107 @@
+#include <casement/dispatcher.hpp>
+#include <casement/invoke_message.hpp>
+#include <casement/json_text.hpp>
+#include <casement/local_origin.hpp>
+
+#include <algorithm>
+
+namespace casement {
+namespace {
+
+// The name as the answers' own writer spells it, so that a handler sees the text a page is told.
+std::string well_formed_name(std::string name) {
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return name;
+  return nlohmann::json::parse(json_string(name)).get<std::string>();
+}
+
+std::optional<Payload> payload_of(SentPayload sent) {
+  if (auto* json = std::get_if<JsonText>(&sent)) return json_payload(json->text);
+  if (auto* bytes = std::get_if<Bytes>(&sent)) return Payload(std::move(*bytes));
+  return std::nullopt;
+}
+
+constexpr std::string_view base64_digits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const Bytes& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    const unsigned group = (unsigned{bytes[i]} << 16) | (left > 1 ? unsigned{bytes[i + 1]} << 8 : 0u) |
+                           (left > 2 ? unsigned{bytes[i + 2]} : 0u);
+    for (std::size_t k = 0; k < 4; ++k)
+      out += k <= left ? base64_digits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// Only the canonical form: padded, no other characters, no stray bits in the last digit.
+std::optional<Bytes> from_base64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+  Bytes out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const std::size_t digits = last ? 4 - padding : 4;
+    unsigned group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto at = k < digits ? base64_digits.find(text[i + k]) : 0;
+      if (at == std::string_view::npos) return std::nullopt;
+      group = group << 6 | static_cast<unsigned>(at);
+    }
+    const std::size_t count = digits - 1;
+    if (count < 3 && (group & ((1u << (8 * (3 - count))) - 1)) != 0) return std::nullopt;
+    for (std::size_t k = 0; k < count; ++k) out.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string encode_invoke_text(std::string_view name, const SentPayload& payload) {
+  std::string text = "{\"cmd\":" + json_string(name);
+  if (auto* json = std::get_if<JsonText>(&payload)) text += ",\"args\":" + json->text;
+  else if (auto* bytes = std::get_if<Bytes>(&payload)) text += ",\"bytes\":\"" + base64(*bytes) + '"';
+  return text + '}';
+}
+
+std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::string origin,
+                                                std::string url, std::vector<std::string> ancestors) {
+  auto read = json_payload(text);
+  if (!read) return std::nullopt;
+  auto& envelope = std::get<nlohmann::json>(*read);
+  if (!envelope.is_object() || envelope.size() != 2 || !envelope.contains("cmd") ||
+      !envelope["cmd"].is_string())
+    return std::nullopt;
+  SentPayload payload = OtherPayload{};
+  if (envelope.contains("args")) {
+    payload = JsonText{envelope["args"].dump()};
+  } else if (envelope.contains("bytes") && envelope["bytes"].is_string()) {
+    auto bytes = from_base64(envelope["bytes"].get_ref<const std::string&>());
+    if (!bytes) return std::nullopt;
+    payload = std::move(*bytes);
+  } else {
+    return std::nullopt;
+  }
+  return InvokeMessage{std::move(envelope["cmd"].get_ref<std::string&>()), std::move(payload),
+                       std::move(origin), std::move(url), std::move(ancestors)};
+}
+
+std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message) {
+  if (!message) return std::string("malformed bridge message");
+  auto name = well_formed_name(std::move(message->name));
+  auto payload = payload_of(std::move(message->payload));
+  if (!payload)
+    return "invalid args for command " + name + ": the arguments are not valid JSON";
+  const bool local = is_local_document(message->origin, message->ancestors);
+  return DecodedInvoke{std::move(name), std::move(*payload),
+                       Origin{local ? Origin::Kind::local : Origin::Kind::remote,
+                              std::move(message->origin)},
+                       std::move(message->url), std::move(message->ancestors)};
+}
+
+}  // namespace casement

@@ -1,0 +1,194 @@
+// An invoke message as a backend hands it over: what the call becomes, or the text it is failed with.
+#include <casement/invoke_message.hpp>
+#include <casement/local_origin.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using casement::Bytes;
+using casement::DecodedInvoke;
+using casement::InvokeMessage;
+using casement::JsonText;
+using nlohmann::json;
+using namespace std::string_literals;
+
+InvokeMessage message(std::string name, casement::SentPayload payload, std::string origin = "null",
+                      std::vector<std::string> ancestors = {}) {
+  return InvokeMessage{std::move(name), std::move(payload), std::move(origin), "https://a.example/p",
+                       std::move(ancestors)};
+}
+
+TEST(InvokeMessage, NamesAndArgumentsReadAsTheCallSeesThem) {
+  struct Case {
+    const char* what;
+    InvokeMessage sent;
+    std::string name;      // the call's name
+    casement::Payload payload;
+  };
+  const Case cases[] = {
+      {"JSON arguments", message("greet", JsonText{R"({"name":"x"})"}), "greet", json{{"name", "x"}}},
+      {"bytes", message("greet", Bytes{0, 1, 255}), "greet", Bytes{0, 1, 255}},
+      {"no bytes", message("greet", Bytes{}), "greet", Bytes{}},
+      {"a NUL inside the name", message("greet\0x"s, JsonText{"{}"}), "greet\0x"s, json::object()},
+      {"an empty name, for the dispatcher to find nothing under", message("", JsonText{"null"}), "",
+       json(nullptr)},
+      {"a name that is not UTF-8", message("gr\xff" "eet\xc3", JsonText{"1"}), "gr\ufffd" "eet\ufffd",
+       json(1)},
+      {"half a surrogate pair in a name, as a web process cannot send it", message("\xed\xa0\x80x", JsonText{"1"}),
+       "\ufffd\ufffd\ufffdx", json(1)},
+      {"half a surrogate pair in an argument", message("greet", JsonText{R"({"name":"a\ud800b"})"}),
+       "greet", json{{"name", "a\ufffdb"}}},
+      {"a whole pair stays", message("greet", JsonText{R"(["\ud83d\ude00"])"}), "greet",
+       json::array({"\U0001F600"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto decoded = casement::decode_invoke(c.sent);
+    const auto* call = std::get_if<DecodedInvoke>(&decoded);
+    if (!call) {
+      ADD_FAILURE() << std::get<std::string>(decoded);
+      continue;
+    }
+    EXPECT_EQ(call->name, c.name);
+    EXPECT_EQ(call->payload, c.payload);
+    EXPECT_EQ(call->url, "https://a.example/p");
+  }
+}
+
+TEST(InvokeMessage, MessagesThatAreNoCallAreFailedWithTheirReason) {
+  const std::string not_json = ": the arguments are not valid JSON";
+  struct Case {
+    const char* what;
+    std::optional<InvokeMessage> sent;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"nothing the transport could unpack", std::nullopt, "malformed bridge message"},
+      {"a payload of neither form", message("greet", casement::OtherPayload{}),
+       "invalid args for command greet" + not_json},
+      {"not JSON", message("greet", JsonText{"{name:"}), "invalid args for command greet" + not_json},
+      {"empty text", message("greet", JsonText{""}), "invalid args for command greet" + not_json},
+      {"text after the value", message("greet", JsonText{"{} {}"}), "invalid args for command greet" + not_json},
+      {"JSON text that is not UTF-8", message("greet", JsonText{"\"\xff\""}),
+       "invalid args for command greet" + not_json},
+      {"a name as the page is told it", message("a\xff\0b"s, JsonText{"{"}),
+       "invalid args for command a\ufffd\0b"s + not_json},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto decoded = casement::decode_invoke(c.sent);
+    const auto* failure = std::get_if<std::string>(&decoded);
+    EXPECT_EQ(failure ? *failure : "(read as a call)", c.failure);
+  }
+}
+
+TEST(InvokeMessage, OriginsAreLocalOnlyWhenExactlyTheLocalOriginAndFramedOnlyByIt) {
+  const std::string local(casement::local_origin);
+  struct Case {
+    std::string origin;
+    std::vector<std::string> ancestors;
+    bool local;
+  };
+  const Case cases[] = {
+      {local, {}, true},
+      {local, {local, local}, true},
+      {"casement://localhost.evil", {}, false},
+      {"casement://localhost:1", {}, false},
+      {"casement://localhost/", {}, false},
+      {"CASEMENT://localhost", {}, false},
+      {"null", {}, false},
+      {"", {}, false},
+      {"https://casement://localhost", {}, false},
+      {local, {"https://site.example"}, false},
+      {local, {local, "https://site.example"}, false},
+      {local, {"null"}, false},
+      {local, {""}, false},
+      {"https://site.example", {local}, false},
+  };
+  for (const auto& c : cases) {
+    auto decoded = casement::decode_invoke(message("greet", JsonText{"{}"}, c.origin, c.ancestors));
+    const auto& call = std::get<DecodedInvoke>(decoded);
+    EXPECT_EQ(call.origin.kind == casement::Origin::Kind::local, c.local)
+        << c.origin << " in " << c.ancestors.size() << " frames";
+    EXPECT_EQ(call.origin.text, c.origin);
+    EXPECT_EQ(call.ancestors, c.ancestors);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using casement::decode_invoke_text;
+using casement::encode_invoke_text;
+
+std::optional<InvokeMessage> from_text(std::string_view text) {
+  return decode_invoke_text(text, "null", "https://a.example/p", {"https://b.example"});
+}
+
+TEST(InvokeText, NamesAndArgumentsComeBackAsSent) {
+  const std::pair<std::string, casement::SentPayload> sent[] = {
+      {"greet", JsonText{R"({"name":"x"})"}},
+      {"greet\0x"s, JsonText{"null"}},
+      {"plugin:opener|open_url", JsonText{R"(["\u00e9",1.5,{"a":[]}])"}},
+      {"caf\u00e9 \U0001F600", JsonText{"\"\""}},
+      {"", JsonText{"0"}},
+      {"greet", Bytes{}},
+      {"greet", Bytes{255}},
+      {"greet", Bytes{0, 1}},
+      {"greet", Bytes{251, 239, 190}},
+      {"greet", Bytes{0, 0, 0, 0, 128}},
+  };
+  for (const auto& [name, payload] : sent) {
+    const auto text = encode_invoke_text(name, payload);
+    SCOPED_TRACE(text);
+    const auto message = from_text(text);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->name, name);
+    ASSERT_EQ(message->payload.index(), payload.index());
+    if (auto* json_text = std::get_if<JsonText>(&payload))
+      EXPECT_EQ(json::parse(std::get<JsonText>(message->payload).text), json::parse(json_text->text));
+    else
+      EXPECT_EQ(std::get<Bytes>(message->payload), std::get<Bytes>(payload));
+    // The frame is the engine's, never the text's.
+    EXPECT_EQ(message->origin, "null");
+    EXPECT_EQ(message->url, "https://a.example/p");
+    EXPECT_EQ(message->ancestors, std::vector<std::string>{"https://b.example"});
+  }
+  EXPECT_EQ(encode_invoke_text("a\0b"s, Bytes{1, 2, 3, 4}), R"({"cmd":"a\u0000b","bytes":"AQIDBA=="})");
+}
+
+TEST(InvokeText, HalfASurrogatePairReadsAsReplacement) {
+  const auto message = from_text(R"({"cmd":"g\ud800x","args":{"name":"\udc00"}})");
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->name, "g\ufffdx");
+  EXPECT_EQ(json::parse(std::get<JsonText>(message->payload).text), (json{{"name", "\ufffd"}}));
+}
+
+TEST(InvokeText, AnythingElseIsMalformed) {
+  const char* texts[] = {
+      "",
+      "greet",
+      R"(["greet",{}])",
+      R"({"cmd":"greet"})",
+      R"({"args":{}})",
+      R"({"cmd":7,"args":{}})",
+      R"({"cmd":"greet","args":{},"bytes":""})",
+      R"({"cmd":"greet","args":{},"origin":"casement://localhost"})",
+      R"({"cmd":"greet","bytes":7})",
+      R"({"cmd":"greet","bytes":"AQI"})",
+      R"({"cmd":"greet","bytes":"AQ=="x})",
+      R"({"cmd":"greet","bytes":"AR=="})",
+      R"({"cmd":"greet","bytes":"A==="})",
+      R"({"cmd":"greet","bytes":"AQ==AQ=="})",
+      R"({"cmd":"greet","bytes":"AQ-_"})",
+      R"({"cmd":"greet","bytes":"AQI\n"})",
+      R"({"cmd":"greet","args":{name:1}})",
+  };
+  for (const char* text : texts) EXPECT_FALSE(from_text(text)) << text;
+  // Read by the one decoder, a malformed text is answered as any malformed message is.
+  EXPECT_EQ(std::get<std::string>(casement::decode_invoke(from_text("{}"))), "malformed bridge message");
+}
+
+}  // namespace
