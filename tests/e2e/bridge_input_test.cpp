@@ -69,10 +69,12 @@ TEST(BridgeInput, EveryMemberIsUnpackedWhole) {
     ASSERT_TRUE(message);
     EXPECT_EQ(message->name, "gr\xff" "eet\0x"s);
     EXPECT_EQ(message->payload.index(), c.unpacked.index());
-    if (auto* text = std::get_if<casement::JsonText>(&message->payload))
+    if (auto* text = std::get_if<casement::JsonText>(&message->payload)) {
       EXPECT_EQ(text->text, std::get<casement::JsonText>(c.unpacked).text);
-    if (auto* bytes = std::get_if<casement::Bytes>(&message->payload))
+    }
+    if (auto* bytes = std::get_if<casement::Bytes>(&message->payload)) {
       EXPECT_EQ(*bytes, std::get<casement::Bytes>(c.unpacked));
+    }
     EXPECT_EQ(message->origin, "casement://localhost");
     EXPECT_EQ(message->url, "casement://localhost/a?b");
     EXPECT_EQ(message->ancestors, (std::vector<std::string>{"casement://localhost", "https://site.example"}));
