@@ -1,6 +1,7 @@
 // The app, path and resources groups without an engine: path texts with POSIX rules, argument
 // failures, and directory names over a fake platform.
 #include "groups/app_path_resources.hpp"
+#include "reply.hpp"
 
 #include <casement/semver.hpp>
 
@@ -15,17 +16,9 @@ using casement::PlatformDirectories;
 using nlohmann::json;
 using Base = PlatformDirectories::Base;
 
-// What a group answered: the value, or the failure text.
-struct Reply {
-  bool ok = false;
-  json value;
-  friend bool operator==(const Reply&, const Reply&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Reply& r) {
-    return out << (r.ok ? "ok " : "failure ") << r.value.dump();
-  }
-};
-Reply ok(json value) { return {true, std::move(value)}; }
-Reply failure(std::string text) { return {false, std::move(text)}; }
+using unit::failure;
+using unit::ok;
+using unit::Reply;
 
 // Calls a group's handler as the bridge would after the policy let the call through; nothing
 // when the group does not know the command.

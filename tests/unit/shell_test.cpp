@@ -1,6 +1,7 @@
 // The portable shell over a fake backend: window creation order, the event listeners' life and
 // reach, and what the window group turns the backend's logical pixels into.
 #include "generated_context.hpp"
+#include "reply.hpp"
 
 #include <shell/shell.hpp>
 
@@ -118,14 +119,7 @@ Started start(std::vector<casement::WindowConfig> windows) {
   return started;
 }
 
-struct Reply {
-  bool ok = false;
-  json value;
-  friend bool operator==(const Reply&, const Reply&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Reply& r) {
-    return out << (r.ok ? "ok " : "failure ") << r.value.dump();
-  }
-};
+using unit::Reply;
 
 // Calls a group as the bridge would after the policy let the call through, from `webview`.
 Reply call(casement::Shell& shell, const std::string& group, const std::string& command,
