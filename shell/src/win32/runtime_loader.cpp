@@ -1,5 +1,7 @@
 #include "runtime_loader.hpp"
 
+#include "utf8.hpp"
+
 #include <knownfolders.h>
 #include <shlobj.h>
 
@@ -10,16 +12,6 @@
 
 namespace casement::win32 {
 namespace {
-
-std::string utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
 
 std::string windows_error(DWORD code) { return "Windows error " + std::to_string(code); }
 

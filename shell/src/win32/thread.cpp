@@ -1,5 +1,7 @@
 #include <casement/thread.hpp>
 
+#include "utf8.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -11,6 +13,9 @@ struct WorkerThread::Native {
 };
 
 namespace {
+
+using win32::utf8;
+using win32::wide;
 
 // Static initialisation runs on the process's first thread.
 const DWORD main_thread_id = GetCurrentThreadId();
@@ -24,23 +29,6 @@ Function kernel32_function(const char* name) {
   const FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name);
   // Through the generic function pointer type, which converts to any other without a warning.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
-std::wstring widen(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string narrow(const std::wstring& text) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
-                      nullptr, nullptr);
-  return narrow;
 }
 
 std::string system_message(DWORD code) {
@@ -65,7 +53,7 @@ struct Start {
 DWORD WINAPI run_worker(void* raw) noexcept {
   const std::unique_ptr<Start> start(static_cast<Start*>(raw));
   if (const auto set = kernel32_function<SetThreadDescriptionFunction>("SetThreadDescription"))
-    set(GetCurrentThread(), widen(start->name).c_str());
+    set(GetCurrentThread(), wide(start->name).c_str());
   start->body();
   return 0;
 }
@@ -101,7 +89,7 @@ std::string current_thread_name() {
   PWSTR description = nullptr;
   // Wine answers with success codes other than S_OK.
   if (get == nullptr || !SUCCEEDED(get(GetCurrentThread(), &description))) return "<unnamed>";
-  std::string name = narrow(description);
+  std::string name = utf8(description);
   LocalFree(description);
   return name.empty() ? "<unnamed>" : name;
 }
