@@ -37,6 +37,11 @@ void Log::fact(std::initializer_list<std::string_view> fields) {
   WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
+void Log::close() {
+  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+}
+
 namespace {
 
 constexpr UINT run_queued = WM_APP + 1;

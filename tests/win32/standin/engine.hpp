@@ -22,10 +22,9 @@
 
 namespace standin {
 
-// What the stand-in counts for the log's last lines: its own objects still alive, and the
-// references it holds on the host's objects (handlers, streams, options).
+// Every AddRef and Release the stand-in's objects answered, for the log's last lines; the objects
+// alive and the references held on the host's objects are in the record.
 struct Ledger {
-  std::atomic<long> objects_alive{0};
   std::atomic<long long> add_refs{0}, releases{0};
 };
 
@@ -34,6 +33,8 @@ public:
   // One fact, tab-separated fields, written at once so that a host that crashes leaves the facts
   // seen so far. Nothing is written when the test named no log file.
   void fact(std::initializer_list<std::string_view> fields);
+  // No more facts: the engine is unloaded.
+  void close();
 
 private:
   HANDLE file_ = INVALID_HANDLE_VALUE;
@@ -62,7 +63,7 @@ void start_limit(unsigned milliseconds);
 template <class Slots>
 class Counted : public Slots {
 public:
-  Counted() { ++engine().ledger.objects_alive; }
+  Counted() { ++engine().record.objects_alive; }
   Counted(const Counted&) = delete;
   Counted& operator=(const Counted&) = delete;
 
@@ -85,7 +86,7 @@ public:
   }
 
 protected:
-  virtual ~Counted() { --engine().ledger.objects_alive; }
+  virtual ~Counted() { --engine().record.objects_alive; }
   // This object as the interface `id` names, or null.
   virtual void* find(REFIID id) = 0;
 

@@ -81,7 +81,7 @@ void run_next();
 
 void step_done() {
   auto& r = runner();
-  ++r.next;
+  if (++r.next == r.steps.size()) log().fact({"steps-done"});
   post(run_next);
 }
 
@@ -192,11 +192,7 @@ void run(WebView& view, const Step& step) {
 void run_next() {
   auto& r = runner();
   if (!r.view) return;
-  if (r.next >= r.steps.size()) {
-    if (r.next == r.steps.size()) log().fact({"steps-done"});
-    return;
-  }
-  run(*r.view, r.steps[r.next]);
+  if (r.next < r.steps.size()) run(*r.view, r.steps[r.next]);
 }
 
 void limit_reached() {
@@ -270,7 +266,7 @@ void view_closed(WebView& view) {
 
 void log_end() {
   const auto& e = engine();
-  log().fact({"end", "objects-alive", std::to_string(e.ledger.objects_alive.load())});
+  log().fact({"end", "objects-alive", std::to_string(e.record.objects_alive)});
   log().fact({"end", "host-references", std::to_string(e.record.references_held)});
   log().fact({"end", "add-refs", std::to_string(e.ledger.add_refs.load())});
   log().fact({"end", "releases", std::to_string(e.ledger.releases.load())});

@@ -117,6 +117,9 @@ extern "C" __declspec(dllexport) HRESULT CreateWebViewEnvironmentWithOptionsInte
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_DETACH) standin::log_end();
+  if (reason == DLL_PROCESS_DETACH) {
+    standin::log_end();
+    engine().log.close();
+  }
   return TRUE;
 }
