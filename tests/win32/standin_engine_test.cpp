@@ -184,21 +184,20 @@ public:
     while (!done() && GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   }
 
-  // The handlers this host made, each with the references it holds itself.
-  std::vector<IUnknown*> handlers() const {
-    std::vector<IUnknown*> out;
-    for (const auto& handler : handlers_) out.push_back(handler.Get());
-    return out;
-  }
+  const std::vector<ComPtr<IUnknown>>& handlers() const { return handlers_; }
 
   int scripts_added = 0;
+  // Each handler's references right after Close: its own only, when the engine let go.
+  std::vector<ULONG> kept_after_close;
 
 private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* host = reinterpret_cast<Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_CLOSE && host) {
-      // Close only: the handlers stay registered, and closing lets go of them.
+      // Close only: the handlers stay registered, and closing lets go of them while the host
+      // still holds the web view.
       host->controller_->Close();
+      for (const auto& handler : host->handlers_) host->kept_after_close.push_back(references(handler.Get()));
       host->frames_.clear();
       host->view22_.Reset();
       host->view_.Reset();
@@ -387,10 +386,8 @@ TEST(StandInEngine, PlaysTheScenarioAgainstAHostAndLetsGoOfEverything) {
       host.start();
       host.run();
       EXPECT_EQ(host.scripts_added, 2);
-      const auto handlers = host.handlers();
-      handler_count = handlers.size();
-      // Closing let go of every handler: only the host's own reference is left.
-      for (auto* handler : handlers) EXPECT_EQ(references(handler), 1u);
+      handler_count = host.handlers().size();
+      EXPECT_EQ(host.kept_after_close, std::vector<ULONG>(handler_count, 1u));
     }
     EXPECT_EQ(ran_inside, 0) << "a handler ran inside the call that registered or started it";
     EXPECT_EQ(record->objects_alive, 0);
