@@ -19,8 +19,9 @@ struct FrameBridge::Frame : std::enable_shared_from_this<Frame> {
       : frame(std::move(frame)), parent(std::move(parent)) {}
   ComPtr<ICoreWebView2Frame2> frame;
   std::shared_ptr<Frame> parent;  // none: a frame of the top document
-  // The address of its document: the last navigation it was let to start. Empty before any,
-  // which reads as an opaque origin.
+  // The address of its document, as the engine last reported it: the source of its latest
+  // message or the last navigation it was let to start. Empty before either, which reads as an
+  // opaque origin.
   std::string url;
   EventTokens tokens;
 };
@@ -111,6 +112,10 @@ void FrameBridge::adopt(ICoreWebView2Frame* created, std::shared_ptr<Frame> pare
   frame->tokens.listen(frame2.Get(), &ICoreWebView2Frame2::add_WebMessageReceived,
                        &ICoreWebView2Frame2::remove_WebMessageReceived,
                        [this, frame](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                         // The engine's word on where the frame's document is, newer than any
+                         // navigation it reported.
+                         if (auto source = engine_string([&](LPWSTR* out) { return args->get_Source(out); }))
+                           frame->url = std::move(*source);
                          receive(args, ancestors_of(*frame), [target = frame->frame](const std::string& json) {
                            target->PostWebMessageAsJson(wide(json).c_str());
                          });

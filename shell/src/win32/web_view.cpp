@@ -74,7 +74,11 @@ public:
 
   void run_script(const std::string& script) override {
     when_ready([script = wide(script)](ICoreWebView2* webview) {
-      webview->ExecuteScript(script.c_str(), nullptr);
+      // Nothing comes back to the caller; the engine still gets a handler to answer.
+      webview->ExecuteScript(script.c_str(),
+                             callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                 [](HRESULT, LPCWSTR) { return S_OK; })
+                                 .Get());
     });
   }
 
