@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +48,8 @@ class Scenario;
 struct Engine {
   StandInRecord record{};  // the runtime loader test's side channel
   Ledger ledger;
+  // The objects alive by kind (their interface), to name what was left behind.
+  std::map<std::string, long> alive;
   Log log;
   HWND queue_window = nullptr;
   std::deque<std::function<void()>> queue;
@@ -63,7 +67,10 @@ void start_limit(unsigned milliseconds);
 template <class Slots>
 class Counted : public Slots {
 public:
-  Counted() { ++engine().record.objects_alive; }
+  Counted() {
+    ++engine().record.objects_alive;
+    ++engine().alive[typeid(Slots).name()];
+  }
   Counted(const Counted&) = delete;
   Counted& operator=(const Counted&) = delete;
 
@@ -86,7 +93,10 @@ public:
   }
 
 protected:
-  virtual ~Counted() { --engine().record.objects_alive; }
+  virtual ~Counted() {
+    --engine().record.objects_alive;
+    --engine().alive[typeid(Slots).name()];
+  }
   // This object as the interface `id` names, or null.
   virtual void* find(REFIID id) = 0;
 

@@ -177,6 +177,10 @@ void run(WebView& view, const Step& step) {
                   given ? "window-given" : "no-window-given"});
       step_done();
     });
+  } else if (kind == "counts") {
+    log().fact({"counts", std::to_string(engine().record.objects_alive),
+                std::to_string(engine().record.references_held)});
+    step_done();
   } else if (kind == "window") {
     log_window(view.parent());
     step_done();
@@ -267,6 +271,10 @@ void view_closed(WebView& view) {
 void log_end() {
   const auto& e = engine();
   log().fact({"end", "objects-alive", std::to_string(e.record.objects_alive)});
+  for (const auto& [kind, count] : e.alive) {
+    // The interface's name, without the length the compiler's type name starts with.
+    if (count != 0) log().fact({"alive", kind.substr(kind.find_first_not_of("0123456789")), std::to_string(count)});
+  }
   log().fact({"end", "host-references", std::to_string(e.record.references_held)});
   log().fact({"end", "add-refs", std::to_string(e.ledger.add_refs.load())});
   log().fact({"end", "releases", std::to_string(e.ledger.releases.load())});

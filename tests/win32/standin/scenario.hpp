@@ -14,6 +14,7 @@
 //   navigation  <URI> [user]                        the top document navigates; waits
 //   new-window  <URI>                               a new-window request; waits
 //   window                                          logs the parent window's title and size
+//   counts                                          logs the objects alive and references held
 //   close                                           WM_CLOSE to the controller's parent window
 //
 // Once the limit passes, the stand-in logs `timeout` with the step it was on and closes the
