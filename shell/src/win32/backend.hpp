@@ -1,0 +1,46 @@
+#pragma once
+// The Win32 + WebView2 backend's window half: the message loop, the windows and what the desktop
+// says. The web views come from a Browser (browser.hpp).
+
+#include "browser.hpp"
+#include "window.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace casement::win32 {
+
+// Lives on the UI thread, whose COM apartment is initialised (make_backend does it).
+class Win32Backend final : public backend::Backend {
+public:
+  Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser);
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  NativeWindow* native_window(std::string_view label) const;
+
+  int run() override;
+  void quit(int status) override;
+  void create_window(const WindowConfig& entry, const std::optional<std::string>& parent) override;
+  std::vector<std::string> windows() const override;
+  std::vector<std::string> webviews() const override { return windows(); }
+  backend::Window* window(std::string_view label) override { return native_window(label); }
+  backend::Webview* webview(std::string_view label) override;
+  std::vector<backend::Monitor> monitors() const override;
+  std::optional<backend::Monitor> primary_monitor() const override;
+  Theme theme() const override;
+  std::unique_ptr<opener::Launcher> launcher() override { return opener::platform_launcher(); }
+  std::unique_ptr<const PlatformDirectories> directories() const override;
+
+private:
+  void forget(const NativeWindow& window);
+
+  backend::Host& host_;
+  std::unique_ptr<Browser> browser_;  // before the windows: their views go first
+  std::vector<std::unique_ptr<NativeWindow>> windows_;
+};
+
+}  // namespace casement::win32

@@ -1,0 +1,167 @@
+#include "web_view.hpp"
+
+#include "callback.hpp"
+#include "engine_text.hpp"
+#include "event_tokens.hpp"
+#include "utf8.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace casement::win32 {
+namespace {
+
+void warn(const std::string& text) { std::fprintf(stderr, "casement: %s\n", text.c_str()); }
+
+class WebView final : public BrowserView {
+public:
+  WebView(ComPtr<ICoreWebView2Environment> environment, backend::Host& host, HWND window,
+          const WindowConfig& entry)
+      : environment_(std::move(environment)), host_(host), window_(window), label_(entry.label),
+        devtools_(entry.devtools.value_or(false)), entry_(entry),
+        self_(std::make_shared<WebView*>(this)) {
+    GetClientRect(window_, &bounds_);
+    const auto self = self_;
+    const HRESULT asked = environment_->CreateCoreWebView2Controller(
+        window_, callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                     [self](HRESULT result, ICoreWebView2Controller* controller) {
+                       if (WebView* view = *self) view->created(result, controller);
+                       // The view was closed while the engine was making it.
+                       else if (controller) controller->Close();
+                       return S_OK;
+                     })
+                     .Get());
+    if (FAILED(asked))
+      warn("the web view of \"" + label_ + "\" cannot be made (" + hresult_text(asked) + ")");
+  }
+  ~WebView() override { close(); }
+
+  std::string window_label() const override { return label_; }
+
+  backend::Rect bounds() const override {
+    const double by = scale();
+    const auto logical = [by](LONG pixels) { return static_cast<int>(std::lround(pixels / by)); };
+    return {{logical(bounds_.left), logical(bounds_.top)},
+            {logical(bounds_.right - bounds_.left), logical(bounds_.bottom - bounds_.top)}};
+  }
+
+  double scale() const override {
+    HDC screen = GetDC(window_);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) ReleaseDC(window_, screen);
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+  }
+
+  // The engine can open its inspector but offers no call to close it: the inspector's own window
+  // closes it.
+  bool toggle_devtools() override {
+    if (!devtools_) return false;
+    when_ready([](ICoreWebView2* webview) { webview->OpenDevToolsWindow(); });
+    return true;
+  }
+
+  void load(const std::string& url) override {
+    when_ready([url = wide(url)](ICoreWebView2* webview) { webview->Navigate(url.c_str()); });
+  }
+
+  void run_script(const std::string& script) override {
+    when_ready([script = wide(script)](ICoreWebView2* webview) {
+      webview->ExecuteScript(script.c_str(), nullptr);
+    });
+  }
+
+  void fit(const RECT& client) override {
+    bounds_ = client;
+    if (controller_) controller_->put_Bounds(client);
+  }
+
+  void close() override {
+    if (!*self_) return;
+    *self_ = nullptr;
+    pending_.clear();
+    tokens_.remove_all();
+    webview_.Reset();
+    if (auto controller = std::exchange(controller_, {})) controller->Close();
+  }
+
+private:
+  using Action = std::function<void(ICoreWebView2*)>;
+
+  // Done now when the web view is ready, else kept, in order, until it is.
+  void when_ready(Action action) {
+    if (ready()) action(webview_.Get());
+    else pending_.push_back(std::move(action));
+  }
+  bool ready() const { return webview_ && scripts_to_add_ == 0; }
+
+  void run_pending() {
+    auto pending = std::exchange(pending_, {});
+    for (auto& action : pending) {
+      if (!webview_) return;  // closed by one of them
+      action(webview_.Get());
+    }
+  }
+
+  void created(HRESULT result, ICoreWebView2Controller* controller) {
+    ICoreWebView2* webview = nullptr;
+    if (SUCCEEDED(result) && controller) controller->get_CoreWebView2(&webview);
+    if (!webview) {
+      warn("the web view of \"" + label_ + "\" was not made (" +
+           hresult_text(FAILED(result) ? result : E_POINTER) + ")");
+      if (controller) controller->Close();
+      return;
+    }
+    controller_ = ComPtr<ICoreWebView2Controller>(controller);
+    webview_ = ComPtr<ICoreWebView2>::adopt(webview);
+    controller_->put_Bounds(bounds_);
+    apply_settings();
+    run_pending();
+  }
+
+  void apply_settings() {
+    ICoreWebView2Settings* raw = nullptr;
+    if (FAILED(webview_->get_Settings(&raw)) || !raw) return;
+    const auto settings = ComPtr<ICoreWebView2Settings>::adopt(raw);
+    settings->put_AreDevToolsEnabled(devtools_ ? TRUE : FALSE);
+    // As on Linux: the engine's own menu, with "Inspect" only when devtools are on.
+    settings->put_AreDefaultContextMenusEnabled(TRUE);
+    settings->put_IsWebMessageEnabled(TRUE);
+    settings->put_IsZoomControlEnabled(entry_.zoom_hotkeys_enabled ? TRUE : FALSE);
+    // Pages reach the shell through the command bridge only.
+    settings->put_AreHostObjectsAllowed(FALSE);
+    settings->put_IsStatusBarEnabled(FALSE);
+    if (entry_.user_agent) {
+      ComPtr<ICoreWebView2Settings2> with_agent;
+      if (SUCCEEDED(settings.As(&with_agent)) && with_agent)
+        with_agent->put_UserAgent(wide(*entry_.user_agent).c_str());
+    }
+  }
+
+  ComPtr<ICoreWebView2Environment> environment_;
+  backend::Host& host_;
+  HWND window_;
+  std::string label_;
+  bool devtools_;
+  WindowConfig entry_;
+  // Points at the view until it closes; the engine's completion handlers hold it, not the view.
+  std::shared_ptr<WebView*> self_;
+  RECT bounds_{};
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> webview_;
+  int scripts_to_add_ = 0;
+  std::vector<Action> pending_;
+  EventTokens tokens_;
+};
+
+}  // namespace
+
+std::unique_ptr<BrowserView> make_web_view(ComPtr<ICoreWebView2Environment> environment,
+                                           backend::Host& host, HWND window,
+                                           const WindowConfig& entry) {
+  return std::make_unique<WebView>(std::move(environment), host, window, entry);
+}
+
+}  // namespace casement::win32
