@@ -33,7 +33,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Fields = std::vector<std::string>;
 
-const char program_name[] = "orvanta-standin.exe";
+// The product, and the product over its configuration with its capability file.
+const std::string product = "orvanta.exe";
+const std::string granted = "orvanta-standin.exe";
 const std::string greeted = "! You've been greeted from C++!";
 const std::string run_failure = "error while running the application: ";
 
@@ -143,7 +145,7 @@ protected:
 
   // Runs the program with the scenario's steps; a run the stand-in's own limit did not end is
   // ended after a minute.
-  Outcome play(const std::vector<std::string>& steps) {
+  Outcome play(const std::vector<std::string>& steps, const std::string& program = granted) {
     // Files of their own for each run: wine's helper processes may keep the last run's open.
     static int runs = 0;
     const auto dir = root_ / ("run-" + std::to_string(++runs));
@@ -168,11 +170,11 @@ protected:
     startup.hStdError = error_file;
     startup.hStdOutput = error_file;
     PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + beside_this_program(program_name).wstring() + L"\"";
+    std::wstring command = L"\"" + beside_this_program(program).wstring() + L"\"";
     Outcome result;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
-      ADD_FAILURE() << "cannot start " << program_name << " (Windows error " << GetLastError() << ")";
+      ADD_FAILURE() << "cannot start " << program << " (Windows error " << GetLastError() << ")";
       CloseHandle(error_file);
       return result;
     }
@@ -221,7 +223,9 @@ protected:
 const std::string local_top = "navigation\tcasement://localhost/index.html";
 
 TEST_F(StandInRun, AddsScriptsFirstAndShowsTheConfiguredWindow) {
-  const auto run = play({"window", "close"});
+  for (const auto& program : {product, granted}) {
+  SCOPED_TRACE(program);
+  const auto run = play({"window", "close"}, program);
   expect_clean_end(run);
   // The local origin's scheme, as pages must see it.
   EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
@@ -237,6 +241,7 @@ TEST_F(StandInRun, AddsScriptsFirstAndShowsTheConfiguredWindow) {
                                                    {"window", "client", "1280x800"}}));
   ASSERT_FALSE(run.of("bounds").empty());
   EXPECT_EQ(run.of("bounds").back(), (Fields{"bounds", "0", "0", "1280", "800"}));
+  }
 }
 
 // Each call answered to the frame that sent it, refused or served by the origin the engine
@@ -367,14 +372,16 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
       {"too old", L"120.0.1500.10",
        "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    unregister();
-    if (c.version) install(*c.version);
-    const auto run = play({"close"});
-    EXPECT_EQ(run.status, 101u);
-    EXPECT_NE(run.errors.find(run_failure + c.failure + "\n"), std::string::npos) << run.errors;
-    EXPECT_TRUE(run.of("controller").empty());
+  for (const auto& program : {product, granted}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + ", " + c.name);
+      unregister();
+      if (c.version) install(*c.version);
+      const auto run = play({"close"}, program);
+      EXPECT_EQ(run.status, 101u);
+      EXPECT_NE(run.errors.find(run_failure + c.failure + "\n"), std::string::npos) << run.errors;
+      EXPECT_TRUE(run.facts.empty()) << "the engine was loaded";
+    }
   }
 }
 
@@ -382,7 +389,8 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
 TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
   const auto run = play({local_top, "counts",
                          "repeat\t10000\ttop\t-\t" + call(7, "greet", {{"name", "again"}}),
-                         "counts", "close"});
+                         "counts", "close"},
+                        product);
   expect_clean_end(run);
   // As many objects and references after the calls as before them.
   const auto counts = run.of("counts");
