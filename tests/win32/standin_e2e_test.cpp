@@ -224,23 +224,23 @@ const std::string local_top = "navigation\tcasement://localhost/index.html";
 
 TEST_F(StandInRun, AddsScriptsFirstAndShowsTheConfiguredWindow) {
   for (const auto& program : {product, granted}) {
-  SCOPED_TRACE(program);
-  const auto run = play({"window", "close"}, program);
-  expect_clean_end(run);
-  // The local origin's scheme, as pages must see it.
-  EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
-  const auto scripts = run.of("script");
-  ASSERT_FALSE(scripts.empty());
-  for (const auto& script : scripts) EXPECT_EQ(script[2], "before-navigate") << script[1];
-  EXPECT_LT(run.first("script"), run.first("navigate"));
-  EXPECT_EQ(run.of("navigate"), (std::vector<Fields>{{"navigate", "https://community.example.org/"}}));
-  // 1280x800 logical pixels at scale 1, and the web view fills the client area.
-  EXPECT_EQ(run.of("window"), (std::vector<Fields>{{"window", "title", "Vintrel"},
-                                                   {"window", "client", "1280x800"},
-                                                   {"window", "title", "Vintrel"},
-                                                   {"window", "client", "1280x800"}}));
-  ASSERT_FALSE(run.of("bounds").empty());
-  EXPECT_EQ(run.of("bounds").back(), (Fields{"bounds", "0", "0", "1280", "800"}));
+    SCOPED_TRACE(program);
+    const auto run = play({"window", "close"}, program);
+    expect_clean_end(run);
+    // The local origin's scheme, as pages must see it.
+    EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
+    const auto scripts = run.of("script");
+    ASSERT_FALSE(scripts.empty());
+    for (const auto& script : scripts) EXPECT_EQ(script[2], "before-navigate") << script[1];
+    EXPECT_LT(run.first("script"), run.first("navigate"));
+    EXPECT_EQ(run.of("navigate"), (std::vector<Fields>{{"navigate", "https://community.example.org/"}}));
+    // 1280x800 logical pixels at scale 1, and the web view fills the client area.
+    EXPECT_EQ(run.of("window"), (std::vector<Fields>{{"window", "title", "Vintrel"},
+                                                     {"window", "client", "1280x800"},
+                                                     {"window", "title", "Vintrel"},
+                                                     {"window", "client", "1280x800"}}));
+    ASSERT_FALSE(run.of("bounds").empty());
+    EXPECT_EQ(run.of("bounds").back(), (Fields{"bounds", "0", "0", "1280", "800"}));
   }
 }
 
