@@ -81,10 +81,8 @@ std::string url_origin(std::string_view url) {
   if (!parsed) return opaque;
   const auto scheme = lower(parsed->scheme());
   const auto rest = url.substr(scheme.size() + 1);
-  if (scheme == "blob") {
-    auto inner = url_origin(rest);
-    return inner.starts_with("blob:") ? opaque : inner;
-  }
+  // A blob's address holds its creator's; never another blob's.
+  if (scheme == "blob") return lower(rest.substr(0, 5)) == "blob:" ? opaque : url_origin(rest);
   const auto known = std::find_if(tuple_schemes.begin(), tuple_schemes.end(),
                                   [&](const TupleScheme& s) { return s.name == scheme; });
   if (known == tuple_schemes.end() || !rest.starts_with("//")) return opaque;

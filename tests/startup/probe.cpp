@@ -1,15 +1,12 @@
 // Runs Vintrel's run routine into each fatal start-up path, for the start-up tests to watch from
 // outside the process.
+#include "address_space.hpp"
 #include "lib.hpp"
 
 #include <casement/failure.hpp>
 #include <casement/url.hpp>
 
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -25,16 +22,6 @@ casement::AppContext marking_builder() {
   return {};
 }
 
-// Leaves a few MiB of address space, far less than the context worker's 8 MiB stack.
-void limit_address_space() {
-  std::ifstream statm("/proc/self/statm");
-  unsigned long pages = 0;
-  statm >> pages;
-  const rlim_t limit = pages * 4096 + 4 * 1024 * 1024;
-  const rlimit value{limit, limit};
-  setrlimit(RLIMIT_AS, &value);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +30,7 @@ int main(int argc, char** argv) {
     if (mode == "failing-builder") {
       vintrel::run_with(failing_builder);
     } else if (mode == "no-thread") {
-      limit_address_space();
+      startup_probe::leave_no_room_for_the_worker_stack();
       vintrel::run_with(marking_builder);
     } else {
       std::fprintf(stderr, "usage: startup_probe failing-builder|no-thread\n");

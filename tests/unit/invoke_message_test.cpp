@@ -16,7 +16,7 @@ using namespace std::string_literals;
 InvokeMessage message(std::string name, casement::SentPayload payload, std::string origin = "null",
                       std::vector<std::string> ancestors = {}) {
   return InvokeMessage{std::move(name), std::move(payload), std::move(origin), "https://a.example/p",
-                       std::move(ancestors)};
+                       std::move(ancestors), std::nullopt};
 }
 
 TEST(InvokeMessage, NamesAndArgumentsReadAsTheCallSeesThem) {
@@ -250,6 +250,9 @@ TEST(InvokeText, AnswersNameTheirCallAndCarryTheValueAsTheReplyFormWould) {
     EXPECT_EQ(text, c.text) << c.answer.json;
     EXPECT_TRUE(json::accept(text)) << text;
   }
+  // A message that named no call is still answered, as a reply would answer it.
+  EXPECT_EQ(casement::encode_answer_text(std::nullopt, Answer::failure_text("malformed bridge message")),
+            R"({"ok":false,"value":"malformed bridge message"})");
 }
 
 }  // namespace

@@ -278,7 +278,8 @@ TEST(RequestResolution, AnswersAsTextForAnEngineThatTakesText) {
             "X-Content-Type-Options: nosniff\r\n"
             "Content-Security-Policy: frame-ancestors 'self'\r\n"
             "X-Frame-Options: SAMEORIGIN");
-  const auto miss = serve_asset(bundle, no_policy, "casement://localhost/nothing.png");
+  const auto miss = serve_asset(no_index, no_policy, "casement://localhost/nothing.png");
+  ASSERT_EQ(miss.status, 500);
   EXPECT_EQ(casement::reason_phrase(miss.status), "Internal Server Error");
   EXPECT_TRUE(casement::header_lines(miss).starts_with("Content-Type: text/plain\r\n"));
 

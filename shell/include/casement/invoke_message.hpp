@@ -68,8 +68,9 @@ std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::stri
                                                 std::string url, std::vector<std::string> ancestors);
 
 // The answer to the call `id` as the text form's transport sends it back:
-// {"id":<id>,"ok":<true|false>,"value":<JSON>}. An answer whose text is not JSON goes as that
-// text in a JSON string, as the reply form hands it to the page.
-std::string encode_answer_text(std::uint64_t id, const Answer& answer);
+// {"id":<id>,"ok":<true|false>,"value":<JSON>}, without "id" for a message that named no call
+// (it still gets the answer any transport gives it). An answer whose text is not JSON goes as
+// that text in a JSON string, as the reply form hands it to the page.
+std::string encode_answer_text(std::optional<std::uint64_t> id, const Answer& answer);
 
 }  // namespace casement

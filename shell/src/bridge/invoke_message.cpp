@@ -103,10 +103,10 @@ std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::stri
                        std::move(origin), std::move(url), std::move(ancestors), id};
 }
 
-std::string encode_answer_text(std::uint64_t id, const Answer& answer) {
+std::string encode_answer_text(std::optional<std::uint64_t> id, const Answer& answer) {
   const bool json = nlohmann::json::accept(answer.json);
-  return "{\"id\":" + std::to_string(id) +
-         ",\"ok\":" + (answer.kind == Answer::Kind::success ? "true" : "false") +
+  return (id ? "{\"id\":" + std::to_string(*id) + ',' : std::string("{")) +
+         "\"ok\":" + (answer.kind == Answer::Kind::success ? "true" : "false") +
          ",\"value\":" + (json ? answer.json : json_string(answer.json)) + '}';
 }
 

@@ -161,15 +161,13 @@ void FrameBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args,
                           std::vector<std::string> ancestors, Post post) {
   const auto url = engine_string([&](LPWSTR* out) { return args->get_Source(out); });
   const auto text = engine_string([&](LPWSTR* out) { return args->TryGetWebMessageAsString(out); });
-  // Messages that are no text are not the bridge's.
-  if (!url || !text) return;
+  // Messages that are no text are not the bridge's; a frame's new document names itself to no
+  // purpose, only the top one's counts.
+  if (!url || !text || *text == document_created_message) return;
   auto message = decode_invoke_text(*text, url_origin(*url), *url, std::move(ancestors));
-  if (!message || !message->id) {
-    // Without its id the call cannot be answered; the transport never sends one so.
-    warn("a message of \"" + label_ + "\" from " + *url + " is no call of the bridge");
-    return;
-  }
-  const auto id = *message->id;
+  // A message without an id is answered all the same, as on Linux; the transport never sends
+  // one so, and ignores an answer that names no call.
+  const auto id = message ? message->id : std::nullopt;
   auto decoded = decode_invoke(std::move(message));
   if (auto* failure = std::get_if<std::string>(&decoded)) {
     post(encode_answer_text(id, Answer::failure_text(*failure)));
