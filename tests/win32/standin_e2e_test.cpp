@@ -33,9 +33,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Fields = std::vector<std::string>;
 
-// The product, and the product over its configuration with its capability file.
-const std::string product = "orvanta.exe";
-const std::string granted = "orvanta-standin.exe";
+const std::string program = "orvanta.exe";
 const std::string greeted = "! You've been greeted from C++!";
 const std::string run_failure = "error while running the application: ";
 
@@ -145,7 +143,7 @@ protected:
 
   // Runs the program with the scenario's steps; a run the stand-in's own limit did not end is
   // ended after a minute.
-  Outcome play(const std::vector<std::string>& steps, const std::string& program = granted) {
+  Outcome play(const std::vector<std::string>& steps) {
     // Files of their own for each run: wine's helper processes may keep the last run's open.
     static int runs = 0;
     const auto dir = root_ / ("run-" + std::to_string(++runs));
@@ -223,31 +221,29 @@ protected:
 const std::string local_top = "navigation\tcasement://localhost/index.html";
 
 TEST_F(StandInRun, AddsScriptsFirstAndShowsTheConfiguredWindow) {
-  for (const auto& program : {product, granted}) {
-    SCOPED_TRACE(program);
-    const auto run = play({"window", "close"}, program);
-    expect_clean_end(run);
-    // The local origin's scheme, as pages must see it.
-    EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
-    const auto scripts = run.of("script");
-    ASSERT_FALSE(scripts.empty());
-    for (const auto& script : scripts) EXPECT_EQ(script[2], "before-navigate") << script[1];
-    EXPECT_LT(run.first("script"), run.first("navigate"));
-    EXPECT_EQ(run.of("navigate"), (std::vector<Fields>{{"navigate", "https://community.example.org/"}}));
-    // 1280x800 logical pixels at scale 1, and the web view fills the client area.
-    EXPECT_EQ(run.of("window"), (std::vector<Fields>{{"window", "title", "Vintrel"},
-                                                     {"window", "client", "1280x800"},
-                                                     {"window", "title", "Vintrel"},
-                                                     {"window", "client", "1280x800"}}));
-    ASSERT_FALSE(run.of("bounds").empty());
-    EXPECT_EQ(run.of("bounds").back(), (Fields{"bounds", "0", "0", "1280", "800"}));
-  }
+  const auto run = play({"window", "close"});
+  expect_clean_end(run);
+  // The local origin's scheme, as pages must see it.
+  EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
+  const auto scripts = run.of("script");
+  ASSERT_FALSE(scripts.empty());
+  for (const auto& script : scripts) EXPECT_EQ(script[2], "before-navigate") << script[1];
+  EXPECT_LT(run.first("script"), run.first("navigate"));
+  EXPECT_EQ(run.of("navigate"), (std::vector<Fields>{{"navigate", "https://community.example.org/"}}));
+  // 1280x800 logical pixels at scale 1, and the web view fills the client area.
+  EXPECT_EQ(run.of("window"), (std::vector<Fields>{{"window", "title", "Vintrel"},
+                                                   {"window", "client", "1280x800"},
+                                                   {"window", "title", "Vintrel"},
+                                                   {"window", "client", "1280x800"}}));
+  ASSERT_FALSE(run.of("bounds").empty());
+  EXPECT_EQ(run.of("bounds").back(), (Fields{"bounds", "0", "0", "1280", "800"}));
 }
 
 // Each call answered to the frame that sent it, refused or served by the origin the engine
 // reported for that frame and the frames around it: a local iframe inside the remote site is not
 // local, nor is a remote iframe inside the local front end. The application's own commands are
-// open to every page; the shell's groups only to the local front end in `main`.
+// open to every page; the shell's groups only to the local front end in `main` (the product's
+// capability file).
 TEST_F(StandInRun, AnswersEachCallToItsFrameByThatFramesOrigin) {
   const std::string version = "plugin:app|version";
   struct Case {
@@ -372,16 +368,14 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
       {"too old", L"120.0.1500.10",
        "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
   };
-  for (const auto& program : {product, granted}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(program + ", " + c.name);
-      unregister();
-      if (c.version) install(*c.version);
-      const auto run = play({"close"}, program);
-      EXPECT_EQ(run.status, 101u);
-      EXPECT_NE(run.errors.find(run_failure + c.failure + "\n"), std::string::npos) << run.errors;
-      EXPECT_TRUE(run.facts.empty()) << "the engine was loaded";
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unregister();
+    if (c.version) install(*c.version);
+    const auto run = play({"close"});
+    EXPECT_EQ(run.status, 101u);
+    EXPECT_NE(run.errors.find(run_failure + c.failure + "\n"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.facts.empty()) << "the engine was loaded";
   }
 }
 
@@ -389,8 +383,7 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
 TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
   const auto run = play({local_top, "counts",
                          "repeat\t10000\ttop\t-\t" + call(7, "greet", {{"name", "again"}}),
-                         "counts", "close"},
-                        product);
+                         "counts", "close"});
   expect_clean_end(run);
   // As many objects and references after the calls as before them.
   const auto counts = run.of("counts");
