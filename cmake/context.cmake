@@ -1,8 +1,10 @@
 # generate_context(<out.cpp>
 #   NAMESPACE <ns> CONFIG <app.conf.json> [SITE_URL <url>] [CAPABILITIES <dir>]
-#   [PLUGIN_SCRIPTS <file>...])
+#   [PLUGIN_SCRIPTS <file>...] [WINDOWS_RESOURCES <out.rc>])
 # Runs contextgen over a configuration document (and everything it names: front end, icons,
 # capabilities, the shell's permissions) into one C++ source holding <ns>::generate_context().
+# With WINDOWS_RESOURCES the same run also writes the Windows image's resource script, and the
+# manifest and icon it names (<out>.manifest, <out>.ico), from the same record and icon.
 # contextgen runs on the build machine: a cross build uses the native build's (VINTREL_CONTEXTGEN).
 function(generate_context out)
   if(CMAKE_CROSSCOMPILING)
@@ -10,7 +12,7 @@ function(generate_context out)
   else()
     set(contextgen contextgen)
   endif()
-  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES" "PLUGIN_SCRIPTS" ${ARGN})
+  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES;WINDOWS_RESOURCES" "PLUGIN_SCRIPTS" ${ARGN})
   set(extra "")
   if(GC_SITE_URL)
     list(APPEND extra --window-url "main=${GC_SITE_URL}")
@@ -21,8 +23,14 @@ function(generate_context out)
   foreach(script IN LISTS GC_PLUGIN_SCRIPTS)
     list(APPEND extra --plugin-script "${script}")
   endforeach()
+  set(outputs "${out}")
+  if(GC_WINDOWS_RESOURCES)
+    list(APPEND extra --windows-resources "${GC_WINDOWS_RESOURCES}")
+    string(REGEX REPLACE "\\.rc$" "" stem "${GC_WINDOWS_RESOURCES}")
+    list(APPEND outputs "${GC_WINDOWS_RESOURCES}" "${stem}.manifest" "${stem}.ico")
+  endif()
   add_custom_command(
-    OUTPUT "${out}"
+    OUTPUT ${outputs}
     COMMAND "${contextgen}"
       --config "${GC_CONFIG}"
       --permissions "${PROJECT_SOURCE_DIR}/shell/permissions"

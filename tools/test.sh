@@ -20,6 +20,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVINTREL_CONTEXTGEN="$PWD/build/bin/contextgen"
 cmake --build build-windows -j"$jobs"
+# The executable's image and resources, read back on the host.
+ctest --test-dir build-windows --output-on-failure -L image
 # One wineserver for the whole run, started outside ctest: one started by a test inherits
 # ctest's pipes and keeps it waiting. Its prefix lives in the build tree.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all

@@ -58,3 +58,15 @@ std::optional<SemVer> parse_semver(std::string_view text) {
 }
 
 }  // namespace casement
+
+namespace casement {
+
+std::string semver_text(const SemVer& version) {
+  std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                     std::to_string(version.patch);
+  if (!version.pre.empty()) text += "-" + version.pre;
+  if (!version.build.empty()) text += "+" + version.build;
+  return text;
+}
+
+}  // namespace casement

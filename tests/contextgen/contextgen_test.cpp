@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -35,6 +36,7 @@ protected:
     fs::create_directories(dir_ / "icons");
     write("front/index.html", "<!doctype html><p>hi</p>\r\n");
     fs::copy_file(source_dir / "host/icons/icon.png", dir_ / "icons/icon.png");
+    fs::copy_file(source_dir / "host/icons/32x32.png", dir_ / "icons/32x32.png");
     if (fs::exists(source_dir / "host/capabilities"))
       fs::copy(source_dir / "host/capabilities", dir_ / "capabilities", fs::copy_options::recursive);
     config_ = json::parse(R"({
@@ -65,12 +67,12 @@ protected:
 
   // The fixture's document with one change: contextgen must fail, name the file and the problem,
   // and write nothing.
-  void expect_build_error(const Broken& c) {
+  void expect_build_error(const Broken& c, const std::vector<std::string>& extra = {}) {
     SCOPED_TRACE(c.what);
     json config = config_;
     c.change(config);
     fs::remove(output());
-    const auto exit = generate(config.dump());
+    const auto exit = generate(config.dump(), extra);
     EXPECT_EQ(exit.status, 1);
     EXPECT_EQ(exit.err.rfind("contextgen: ", 0), 0u) << exit.err;
     EXPECT_NE(exit.err.find(c.file), std::string::npos) << exit.err;
@@ -164,6 +166,43 @@ TEST_F(Contextgen, SettingsTheShellDoesNotCarryOutAreBuildErrorsWhenOn) {
   const auto exit = generate(config.dump());
   EXPECT_EQ(exit.status, 0) << exit.err;
   EXPECT_TRUE(fs::exists(output()));
+}
+
+// The Windows image's resources come from the same record and icon as the context; what the
+// version resource cannot hold fails the build, and nothing is written.
+TEST_F(Contextgen, WindowsResourcesFromTheRecordOrABuildError) {
+  const fs::path rc = dir_ / "out" / "app.rc";
+  fs::create_directories(rc.parent_path());
+  const std::vector<std::string> extra = {"--windows-resources", rc.string()};
+  const Broken cases[] = {
+      {"icon not 256x256", [](json& c) { c["packaging"]["windowIcon"] = "icons/32x32.png"; },
+       "app.conf.json", "packaging.windowIcon must be 256x256 pixels for the Windows icon resource, not 32x32"},
+      {"no window icon", [](json& c) { c["packaging"].erase("windowIcon"); }, "app.conf.json",
+       "packaging.windowIcon must name the icon of the Windows image"},
+      {"version number too large", [](json& c) { c["version"] = "1.65536.0"; }, "app.conf.json",
+       "version \"1.65536.0\" has a number above 65535"},
+      {"control character in the name", [](json& c) { c["productName"] = "Vin\ntrel"; },
+       "app.conf.json", "productName holds a control character"},
+  };
+  for (const auto& c : cases) {
+    expect_build_error(c, extra);
+    for (const char* file : {"app.rc", "app.manifest", "app.ico"})
+      EXPECT_FALSE(fs::exists(rc.parent_path() / file)) << c.what << ": " << file;
+  }
+
+  // A name that would end a string in the script stays one string.
+  json config = config_;
+  config["productName"] = "Vin\"trel\\";
+  config["version"] = "2.3.4-rc.1";
+  const auto exit = generate(config.dump(), extra);
+  ASSERT_EQ(exit.status, 0) << exit.err;
+  std::ifstream in(rc);
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* line : {"VALUE \"ProductName\", \"Vin\"\"trel\\\\\"\n",
+                           "VALUE \"FileVersion\", \"2.3.4-rc.1\"\n", "FILEVERSION 2,3,4,0\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line << "\nin\n" << script;
+  EXPECT_TRUE(fs::exists(rc.parent_path() / "app.manifest"));
+  EXPECT_TRUE(fs::exists(rc.parent_path() / "app.ico"));
 }
 
 }  // namespace

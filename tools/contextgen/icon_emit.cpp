@@ -5,26 +5,29 @@
 
 #include <png.h>
 
-#include <vector>
-
 namespace contextgen {
 
-Section icon_section(const std::filesystem::path& png, Inputs& inputs) {
+RgbaImage read_rgba(const std::filesystem::path& png, Inputs& inputs) {
   const auto file = inputs.read_bytes(png);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
     throw BuildError(png, std::string("not a readable PNG: ") + image.message);
   image.format = PNG_FORMAT_RGBA;  // straight (not premultiplied) alpha, 8 bits a channel
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+  RgbaImage out{std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image)), image.width, image.height};
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
     png_image_free(&image);
     throw BuildError(png, std::string("cannot decode PNG: ") + image.message);
   }
+  return out;
+}
+
+Section icon_section(const RgbaImage& image) {
   Section section;
   section.includes = {"<casement/context.hpp>", "<cstdint>", "<span>"};
   section.definitions = "alignas(16) constexpr std::uint8_t window_icon_rgba[" +
-                        std::to_string(pixels.size()) + "] = {\n" + cpp_byte_list(pixels) + "};\n";
+                        std::to_string(image.pixels.size()) + "] = {\n" +
+                        cpp_byte_list(image.pixels) + "};\n";
   section.expression = "casement::WindowIcon{std::span<const std::uint8_t>(window_icon_rgba), " +
                        std::to_string(image.width) + ", " + std::to_string(image.height) + "}";
   return section;

@@ -8,14 +8,17 @@
 #include "icon_emit.hpp"
 #include "inputs.hpp"
 #include "policy_emit.hpp"
+#include "windows_resources.hpp"
 
 #include <casement/url.hpp>
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,6 +32,7 @@ struct Options {
   fs::path capabilities;  // default: capabilities/ beside the configuration document
   fs::path output;
   fs::path depfile;
+  fs::path windows_resources;  // the .rc; its manifest and icon are written beside it
   std::string ns = "app";
   std::vector<std::pair<std::string, std::string>> window_urls;
   std::vector<fs::path> plugin_scripts;
@@ -38,7 +42,7 @@ struct Options {
   std::cerr << "contextgen: " << problem << "\n"
             << "usage: contextgen --config FILE --permissions DIR --namespace NS --output FILE\n"
                "                  [--capabilities DIR] [--depfile FILE] [--window-url LABEL=URL]...\n"
-               "                  [--plugin-script FILE]...\n";
+               "                  [--plugin-script FILE]... [--windows-resources FILE.rc]\n";
   std::exit(2);
 }
 
@@ -54,6 +58,7 @@ Options parse_options(int argc, char** argv) {
     else if (arg == "--output") o.output = value;
     else if (arg == "--depfile") o.depfile = value;
     else if (arg == "--namespace") o.ns = value;
+    else if (arg == "--windows-resources") o.windows_resources = value;
     else if (arg == "--plugin-script") o.plugin_scripts.emplace_back(value);
     else if (arg == "--window-url") {
       const auto eq = value.find('=');
@@ -106,11 +111,11 @@ std::string assemble(const Options& options, const std::vector<Section>& section
   return out;
 }
 
-void write_atomically(const fs::path& path, const std::string& text) {
+void write_atomically(const fs::path& path, std::string_view bytes) {
   const fs::path temporary = path.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) throw BuildError(temporary, "cannot be written");
   }
   fs::rename(temporary, path);
@@ -136,8 +141,10 @@ void run(const Options& options) {
   sections.push_back(config_section(document));
   sections.push_back(package_section(document));
   std::string icon = "std::nullopt";
+  std::optional<RgbaImage> window_icon;
   if (document.window_icon) {
-    sections.push_back(icon_section(base / *document.window_icon, inputs));
+    window_icon = read_rgba(base / *document.window_icon, inputs);
+    sections.push_back(icon_section(*window_icon));
     icon = sections.back().expression;
   }
   sections.push_back(plugin_scripts_section(options.plugin_scripts, inputs));
@@ -155,7 +162,23 @@ void run(const Options& options) {
   const std::string context = "casement::AppContext{\n      build_config(),\n      build_package_info(),\n      " +
                               icon + ",\n      " + scripts + ",\n      " + policy + ",\n      " +
                               bundle + "}";
+  // Everything is checked before anything is written.
+  std::optional<WindowsResources> resources;
+  const fs::path manifest = fs::path(options.windows_resources).replace_extension(".manifest");
+  const fs::path ico = fs::path(options.windows_resources).replace_extension(".ico");
+  if (!options.windows_resources.empty()) {
+    if (!window_icon)
+      throw BuildError(options.config, "packaging.windowIcon must name the icon of the Windows image");
+    resources = windows_resources(document, *window_icon, options.config, fs::absolute(manifest),
+                                  fs::absolute(ico));
+  }
   write_atomically(options.output, assemble(options, sections, context));
+  if (resources) {
+    write_atomically(manifest, resources->manifest);
+    write_atomically(ico, std::string_view(reinterpret_cast<const char*>(resources->icon.data()),
+                                           resources->icon.size()));
+    write_atomically(options.windows_resources, resources->script);
+  }
   if (!options.depfile.empty()) {
     std::string deps = depfile_path(options.output) + ":";
     for (const auto& file : inputs.files()) deps += " \\\n  " + depfile_path(fs::absolute(file));

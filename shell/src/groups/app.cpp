@@ -1,19 +1,13 @@
 // The "app" group: what the application and the shell say about themselves.
 #include "groups/app_path_resources.hpp"
 
+#include <casement/semver.hpp>
+
 namespace casement {
 namespace {
 
 // The project's version, from the build.
 constexpr std::string_view shell_version = CASEMENT_VERSION;
-
-std::string version_text(const SemVer& version) {
-  std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-                     std::to_string(version.patch);
-  if (!version.pre.empty()) text += "-" + version.pre;
-  if (!version.build.empty()) text += "+" + version.build;
-  return text;
-}
 
 class AppGroup final : public Plugin {
 public:
@@ -23,7 +17,7 @@ public:
   bool handle(PluginCall call) override {
     std::string value;
     if (call.command == "name") value = package_.name;
-    else if (call.command == "version") value = version_text(package_.version);
+    else if (call.command == "version") value = semver_text(package_.version);
     else if (call.command == "shell_version") value = shell_version;
     else return false;
     call.request.answer.resolve_text(value);
