@@ -268,7 +268,7 @@ TEST(RequestResolution, StyleDigestsGoToStyleSrc) {
 namespace {
 
 // An engine that takes the answer's status line and headers as text (WebView2) gets them from
-// here; each line must come out as one header, whatever a configured policy holds.
+// here; each line must come out as one header.
 TEST(RequestResolution, AnswersAsTextForAnEngineThatTakesText) {
   const auto hit = serve_asset(bundle, no_policy, "casement://localhost/index.html");
   EXPECT_EQ(casement::reason_phrase(hit.status), "OK");
@@ -283,12 +283,9 @@ TEST(RequestResolution, AnswersAsTextForAnEngineThatTakesText) {
   EXPECT_EQ(casement::reason_phrase(miss.status), "Internal Server Error");
   EXPECT_TRUE(casement::header_lines(miss).starts_with("Content-Type: text/plain\r\n"));
 
-  casement::SecurityConfig broken;
-  broken.csp = "default-src 'self'\r\nSet-Cookie: a=b\nX: y";
-  const auto injected = serve_asset(bundle, broken, "casement://localhost/index.html");
-  const auto lines = casement::header_lines(injected);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;
-  EXPECT_EQ(lines.find("\nSet-Cookie"), std::string::npos) << lines;
+  // A line break inside a value, from wherever it came, starts no header of its own.
+  const AssetResponse broken{200, "text/html\r\nX-A: 1", {}, {{"X-Note", "a\r\nSet-Cookie: b\nX-B: c"}}};
+  EXPECT_EQ(casement::header_lines(broken), "Content-Type: text/html  X-A: 1\r\nX-Note: a  Set-Cookie: b X-B: c");
 }
 
 }  // namespace
