@@ -19,7 +19,7 @@ namespace {
 class Apartment {
 public:
   static std::variant<Apartment, RunError> enter() {
-    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(result))
       return RunError{"WebView2 runtime not started: this thread has no single-threaded COM "
                       "apartment (" + hresult_text(result) + ")"};
