@@ -30,5 +30,10 @@ trap 'wineserver -k || true' EXIT
 wineserver -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure -L unit
+# The Win32 backend's windows need a display, and wine's desktop takes the display (or none)
+# of the boot that made it: the server is made again on a virtual one for them.
 wineserver -k
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c 'wineserver -p </dev/null >/dev/null 2>&1 &&
+  /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 &&
+  ctest --test-dir build-windows --output-on-failure -L wine-window; status=$?; wineserver -k; exit $status'
 trap - EXIT

@@ -16,7 +16,7 @@ using namespace std::string_literals;
 InvokeMessage message(std::string name, casement::SentPayload payload, std::string origin = "null",
                       std::vector<std::string> ancestors = {}) {
   return InvokeMessage{std::move(name), std::move(payload), std::move(origin), "https://a.example/p",
-                       std::move(ancestors)};
+                       std::move(ancestors), std::nullopt};
 }
 
 TEST(InvokeMessage, NamesAndArgumentsReadAsTheCallSeesThem) {
@@ -189,6 +189,70 @@ TEST(InvokeText, AnythingElseIsMalformed) {
   for (const char* text : texts) EXPECT_FALSE(from_text(text)) << text;
   // Read by the one decoder, a malformed text is answered as any malformed message is.
   EXPECT_EQ(std::get<std::string>(casement::decode_invoke(from_text("{}"))), "malformed bridge message");
+}
+
+}  // namespace
+
+namespace {
+
+// A transport that answers by message names the call in both directions.
+TEST(InvokeText, CallIdsTravelWithTheCallAndBack) {
+  for (const std::uint64_t id : {std::uint64_t{0}, std::uint64_t{7}, casement::max_invoke_id}) {
+    const auto text = encode_invoke_text("greet", JsonText{R"({"name":"x"})"}, id);
+    SCOPED_TRACE(text);
+    const auto message = from_text(text);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->id, id);
+    EXPECT_EQ(message->name, "greet");
+  }
+  EXPECT_EQ(encode_invoke_text("greet", Bytes{1}, 42), R"({"id":42,"cmd":"greet","bytes":"AQ=="})");
+  // Without one the text reads as before, with no id.
+  const auto plain = from_text(R"({"cmd":"greet","args":{}})");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->id);
+}
+
+TEST(InvokeText, IdsAScriptCannotHoldExactlyAreMalformed) {
+  const char* texts[] = {
+      R"({"id":-1,"cmd":"greet","args":{}})",
+      R"({"id":1.5,"cmd":"greet","args":{}})",
+      R"({"id":1.0,"cmd":"greet","args":{}})",
+      R"({"id":1e3,"cmd":"greet","args":{}})",
+      R"({"id":"7","cmd":"greet","args":{}})",
+      R"({"id":null,"cmd":"greet","args":{}})",
+      R"({"id":true,"cmd":"greet","args":{}})",
+      R"({"id":9007199254740992,"cmd":"greet","args":{}})",
+      R"({"id":18446744073709551616,"cmd":"greet","args":{}})",
+      R"({"id":1,"cmd":"greet","args":{},"origin":"casement://localhost"})",
+      R"({"id":1,"cmd":"greet"})",
+  };
+  for (const char* text : texts) EXPECT_FALSE(from_text(text)) << text;
+}
+
+TEST(InvokeText, AnswersNameTheirCallAndCarryTheValueAsTheReplyFormWould) {
+  using casement::Answer;
+  struct Case {
+    Answer answer;
+    std::string text;
+  };
+  const Case cases[] = {
+      {Answer::success(R"("Hello, Ada!")"), R"({"id":3,"ok":true,"value":"Hello, Ada!"})"},
+      {Answer::success(R"({"a":[1,null]})"), R"({"id":3,"ok":true,"value":{"a":[1,null]}})"},
+      {Answer::failure_text("Command x not allowed by ACL"),
+       R"({"id":3,"ok":false,"value":"Command x not allowed by ACL"})"},
+      // Text that is no JSON value arrives as that text.
+      {Answer::failure("not json"), R"({"id":3,"ok":false,"value":"not json"})"},
+      {Answer::success("1 2"), R"({"id":3,"ok":true,"value":"1 2"})"},
+      {Answer::success(""), R"({"id":3,"ok":true,"value":""})"},
+  };
+  for (const auto& c : cases) {
+    const auto text = casement::encode_answer_text(3, c.answer);
+    EXPECT_EQ(text, c.text) << c.answer.json;
+    EXPECT_TRUE(json::accept(text)) << text;
+  }
+  // A message that named no call is still answered, as a reply would answer it.
+  EXPECT_EQ(casement::encode_answer_text(std::nullopt, Answer::failure_text("malformed bridge message")),
+            R"({"ok":false,"value":"malformed bridge message"})");
 }
 
 }  // namespace

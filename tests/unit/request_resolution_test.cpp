@@ -264,3 +264,31 @@ TEST(RequestResolution, StyleDigestsGoToStyleSrc) {
 }
 
 }  // namespace
+
+namespace {
+
+// An engine that takes the answer's status line and headers as text (WebView2) gets them from
+// here; each line must come out as one header, whatever a configured policy holds.
+TEST(RequestResolution, AnswersAsTextForAnEngineThatTakesText) {
+  const auto hit = serve_asset(bundle, no_policy, "casement://localhost/index.html");
+  EXPECT_EQ(casement::reason_phrase(hit.status), "OK");
+  EXPECT_EQ(casement::header_lines(hit),
+            "Content-Type: text/html\r\n"
+            "Access-Control-Allow-Origin: casement://localhost\r\n"
+            "X-Content-Type-Options: nosniff\r\n"
+            "Content-Security-Policy: frame-ancestors 'self'\r\n"
+            "X-Frame-Options: SAMEORIGIN");
+  const auto miss = serve_asset(no_index, no_policy, "casement://localhost/nothing.png");
+  ASSERT_EQ(miss.status, 500);
+  EXPECT_EQ(casement::reason_phrase(miss.status), "Internal Server Error");
+  EXPECT_TRUE(casement::header_lines(miss).starts_with("Content-Type: text/plain\r\n"));
+
+  casement::SecurityConfig broken;
+  broken.csp = "default-src 'self'\r\nSet-Cookie: a=b\nX: y";
+  const auto injected = serve_asset(bundle, broken, "casement://localhost/index.html");
+  const auto lines = casement::header_lines(injected);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;
+  EXPECT_EQ(lines.find("\nSet-Cookie"), std::string::npos) << lines;
+}
+
+}  // namespace

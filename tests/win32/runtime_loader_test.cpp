@@ -236,6 +236,18 @@ public:
   ComPtr<ICoreWebView2Environment> environment;
 };
 
+// Runs this thread's messages until `done` holds; false when nothing came for ten seconds.
+template <class Done>
+bool pump_until(Done done) {
+  while (!done()) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT) != WAIT_OBJECT_0)
+      return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  return true;
+}
+
 // The loaded stand-in's side channel, found by the engine's full path.
 struct StandIn {
   explicit StandIn(const std::wstring& engine) : module(GetModuleHandleW(engine.c_str())) {}
@@ -279,6 +291,11 @@ TEST_F(RuntimeLoader, CreatesTheEnvironmentWithTheLocalSchemeAndLeaksNoReference
     CompletedHandler handler;
     standin.script(c.returned, c.completion);
     EXPECT_EQ(runtime.create_environment(profile, options.Get(), &handler), c.returned);
+    // The engine answers later, on this thread, never inside the call.
+    EXPECT_EQ(handler.calls, 0);
+    if (SUCCEEDED(c.returned)) {
+      ASSERT_TRUE(pump_until([&] { return handler.calls > 0; }));
+    }
     const auto& seen = standin.record();
     EXPECT_EQ(seen.calls, ++calls);
     EXPECT_TRUE(seen.first_flag);

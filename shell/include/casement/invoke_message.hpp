@@ -1,8 +1,10 @@
 #pragma once
 // A page's call as a backend receives it, and the one reading of it that both backends share.
 
+#include <casement/answer.hpp>
 #include <casement/command.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ struct InvokeMessage {
   std::string origin;
   std::string url;
   std::vector<std::string> ancestors;  // origins of the frames around the document, innermost first
+  // The call's number in its document, for a transport that answers by message rather than by
+  // reply: the answer names it so that the document settles the call that asked.
+  std::optional<std::uint64_t> id;
 };
 
 // One invoke message, read and checked: the call without its caller's window.
@@ -46,14 +51,26 @@ struct DecodedInvoke {
 std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message);
 
 // The text form of a name and its arguments, for a transport that carries text only:
-// {"cmd":"<name>","args":<JSON>} or {"cmd":"<name>","bytes":"<base64>"}. The name is a JSON
-// string, so a U+0000 in it travels whole. The frame's origin, address and ancestors are never in
-// it: they come from the engine's report of the sending frame.
-std::string encode_invoke_text(std::string_view name, const SentPayload& payload);
+// {"cmd":"<name>","args":<JSON>} or {"cmd":"<name>","bytes":"<base64>"}, with "id":<number> first
+// when the call has one. The name is a JSON string, so a U+0000 in it travels whole. The frame's
+// origin, address and ancestors are never in it: they come from the engine's report of the
+// sending frame.
+std::string encode_invoke_text(std::string_view name, const SentPayload& payload,
+                               std::optional<std::uint64_t> id = std::nullopt);
+
+// The largest id the text form carries: every integer up to it is exact in a script's number.
+inline constexpr std::uint64_t max_invoke_id = (std::uint64_t{1} << 53) - 1;
 
 // Reads the text form into a message from the given frame; nothing when the text is not exactly
-// that form. Half a surrogate pair escaped in the name or the arguments reads as U+FFFD.
+// that form (an id must be an integer from 0 to max_invoke_id). Half a surrogate pair escaped in
+// the name or the arguments reads as U+FFFD.
 std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::string origin,
                                                 std::string url, std::vector<std::string> ancestors);
+
+// The answer to the call `id` as the text form's transport sends it back:
+// {"id":<id>,"ok":<true|false>,"value":<JSON>}, without "id" for a message that named no call
+// (it still gets the answer any transport gives it). An answer whose text is not JSON goes as
+// that text in a JSON string, as the reply form hands it to the page.
+std::string encode_answer_text(std::optional<std::uint64_t> id, const Answer& answer);
 
 }  // namespace casement

@@ -17,4 +17,11 @@ struct Url {
 // non-empty host when the rest starts with "//". Anything else yields nothing.
 std::optional<Url> parse_url(std::string_view text);
 
+// The serialised origin of the document at `url`, as a browser writes it ("https://a.example",
+// "casement://localhost", "http://[::1]:8080"): scheme and host in lower case, the scheme's
+// default port left out, user name and password dropped; a blob: address has its creator's
+// origin. "null" for every other address (data:, about:, file:, ...) and for anything this
+// cannot read with certainty, so that a doubtful address never counts as a tuple origin.
+std::string url_origin(std::string_view url);
+
 }  // namespace casement

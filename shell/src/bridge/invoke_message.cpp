@@ -62,8 +62,11 @@ std::optional<Bytes> from_base64(std::string_view text) {
 
 }  // namespace
 
-std::string encode_invoke_text(std::string_view name, const SentPayload& payload) {
-  std::string text = "{\"cmd\":" + json_string(name);
+std::string encode_invoke_text(std::string_view name, const SentPayload& payload,
+                               std::optional<std::uint64_t> id) {
+  std::string text = "{";
+  if (id) text += "\"id\":" + std::to_string(*id) + ',';
+  text += "\"cmd\":" + json_string(name);
   if (auto* json = std::get_if<JsonText>(&payload)) text += ",\"args\":" + json->text;
   else if (auto* bytes = std::get_if<Bytes>(&payload)) text += ",\"bytes\":\"" + base64(*bytes) + '"';
   return text + '}';
@@ -74,8 +77,17 @@ std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::stri
   auto read = json_payload(text);
   if (!read) return std::nullopt;
   auto& envelope = std::get<nlohmann::json>(*read);
-  if (!envelope.is_object() || envelope.size() != 2 || !envelope.contains("cmd") ||
-      !envelope["cmd"].is_string())
+  if (!envelope.is_object()) return std::nullopt;
+  std::optional<std::uint64_t> id;
+  if (auto found = envelope.find("id"); found != envelope.end()) {
+    // Signed or unsigned: JSON has one kind of integer. Never a fraction or an exponent form that
+    // reads back as one, which a script's number could not tell apart from its neighbours.
+    if (!found->is_number_integer()) return std::nullopt;
+    if (found->is_number_unsigned()) id = found->get<std::uint64_t>();
+    else if (const auto value = found->get<std::int64_t>(); value >= 0) id = static_cast<std::uint64_t>(value);
+    if (!id || *id > max_invoke_id) return std::nullopt;
+  }
+  if (envelope.size() != (id ? 3u : 2u) || !envelope.contains("cmd") || !envelope["cmd"].is_string())
     return std::nullopt;
   SentPayload payload = OtherPayload{};
   if (envelope.contains("args")) {
@@ -88,7 +100,14 @@ std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::stri
     return std::nullopt;
   }
   return InvokeMessage{std::move(envelope["cmd"].get_ref<std::string&>()), std::move(payload),
-                       std::move(origin), std::move(url), std::move(ancestors)};
+                       std::move(origin), std::move(url), std::move(ancestors), id};
+}
+
+std::string encode_answer_text(std::optional<std::uint64_t> id, const Answer& answer) {
+  const bool json = nlohmann::json::accept(answer.json);
+  return (id ? "{\"id\":" + std::to_string(*id) + ',' : std::string("{")) +
+         "\"ok\":" + (answer.kind == Answer::Kind::success ? "true" : "false") +
+         ",\"value\":" + (json ? answer.json : json_string(answer.json)) + '}';
 }
 
 std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message) {

@@ -34,7 +34,7 @@ std::optional<InvokeMessage> unpack_invoke(GVariant* parameters) {
   const auto* name_data =
       static_cast<const char*>(g_variant_get_fixed_array(name_bytes, &name_length, 1));
   InvokeMessage message{std::string(name_data ? name_data : "", name_length), payload_of(inner),
-                        origin, url, {}};
+                        origin, url, {}, std::nullopt};
   g_variant_unref(name_bytes);
   g_variant_unref(inner);
   const char* ancestor = nullptr;

@@ -34,7 +34,14 @@ public:
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
+  // Holds itself while it runs: a body that removes its own registration makes the engine
+  // release the handler, which must not go before the body returns.
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+    AddRef();
+    const HRESULT result = body_(args...);
+    Release();
+    return result;
+  }
 
 private:
   ~Callback() = default;

@@ -7,6 +7,7 @@
 #include <eventtoken.h>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,10 @@ public:
   EventTokens& operator=(const EventTokens&) = delete;
   ~EventTokens() { remove_all(); }
 
-  // Registers `body` as the handler of one event of `source` through its add_/remove_ pair.
+  // Registers `body` as the handler of one event of `source` through its add_/remove_ pair (of
+  // `source` or of an interface it derives from).
   template <class Source, class Handler, class Function>
-  HRESULT listen(Source* source,
+  HRESULT listen(std::type_identity_t<Source>* source,
                  HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
                  HRESULT (STDMETHODCALLTYPE Source::*remove)(EventRegistrationToken),
                  Function body) {

@@ -1,8 +1,13 @@
 #include "web_view.hpp"
 
 #include "callback.hpp"
+#include "document_scripts.hpp"
 #include "engine_text.hpp"
 #include "event_tokens.hpp"
+#include "frame_bridge.hpp"
+#include "local_scheme.hpp"
+#include "navigation_policy.hpp"
+#include "page_permissions.hpp"
 #include "utf8.hpp"
 
 #include <cmath>
@@ -69,7 +74,11 @@ public:
 
   void run_script(const std::string& script) override {
     when_ready([script = wide(script)](ICoreWebView2* webview) {
-      webview->ExecuteScript(script.c_str(), nullptr);
+      // Nothing comes back to the caller; the engine still gets a handler to answer.
+      webview->ExecuteScript(script.c_str(),
+                             callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                 [](HRESULT, LPCWSTR) { return S_OK; })
+                                 .Get());
     });
   }
 
@@ -82,6 +91,7 @@ public:
     if (!*self_) return;
     *self_ = nullptr;
     pending_.clear();
+    bridge_.reset();
     tokens_.remove_all();
     webview_.Reset();
     if (auto controller = std::exchange(controller_, {})) controller->Close();
@@ -118,7 +128,76 @@ private:
     webview_ = ComPtr<ICoreWebView2>::adopt(webview);
     controller_->put_Bounds(bounds_);
     apply_settings();
-    run_pending();
+    listen(webview);
+    add_document_scripts();
+  }
+
+  void listen(ICoreWebView2* webview) {
+    auto& launcher = host_.launcher();
+    bridge_ = std::make_unique<FrameBridge>(host_, launcher, label_, webview);
+    serve_local_origin(webview, environment_, host_.context(), tokens_);
+    tokens_.listen(webview, &ICoreWebView2::add_NavigationStarting,
+                   &ICoreWebView2::remove_NavigationStarting,
+                   [this, &launcher](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                     if (carry_out_navigation(args, launcher, std::nullopt))
+                       bridge_->top_navigation_started();
+                     return S_OK;
+                   });
+    tokens_.listen(webview, &ICoreWebView2::add_NavigationCompleted,
+                   &ICoreWebView2::remove_NavigationCompleted,
+                   [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                     BOOL success = FALSE;
+                     auto status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+                     args->get_IsSuccess(&success);
+                     args->get_WebErrorStatus(&status);
+                     // A cancelled navigation (a download, an answer without content) leaves the
+                     // old document in place.
+                     if (!success && status == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED)
+                       bridge_->top_navigation_cancelled();
+                     else
+                       bridge_->top_navigation_completed();
+                     return S_OK;
+                   });
+    tokens_.listen(webview, &ICoreWebView2::add_NewWindowRequested,
+                   &ICoreWebView2::remove_NewWindowRequested,
+                   [&launcher](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                     carry_out_new_window(args, launcher);
+                     return S_OK;
+                   });
+    tokens_.listen(webview, &ICoreWebView2::add_PermissionRequested,
+                   &ICoreWebView2::remove_PermissionRequested,
+                   [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+                     answer_permission(args);
+                     return S_OK;
+                   });
+  }
+
+  // Every page script, in order, before the first navigation: loads wait until the engine has
+  // taken them all.
+  void add_document_scripts() {
+    const auto self = self_;
+    const auto scripts = document_scripts(host_, label_);
+    // One more than there are scripts, for this loop itself: an engine that answers at once
+    // must not start a load between two of them.
+    scripts_to_add_ = static_cast<int>(scripts.size()) + 1;
+    for (const auto& script : scripts) {
+      const HRESULT asked = webview_->AddScriptToExecuteOnDocumentCreated(
+          wide(script).c_str(),
+          callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+              [self](HRESULT result, LPCWSTR) {
+                if (WebView* view = *self) view->script_added(result);
+                return S_OK;
+              })
+              .Get());
+      if (FAILED(asked)) script_added(asked);
+    }
+    script_added(S_OK);
+  }
+
+  void script_added(HRESULT result) {
+    if (FAILED(result))
+      warn("a page script of \"" + label_ + "\" was not added (" + hresult_text(result) + ")");
+    if (--scripts_to_add_ == 0 && webview_) run_pending();
   }
 
   void apply_settings() {
@@ -153,6 +232,7 @@ private:
   ComPtr<ICoreWebView2> webview_;
   int scripts_to_add_ = 0;
   std::vector<Action> pending_;
+  std::unique_ptr<FrameBridge> bridge_;
   EventTokens tokens_;
 };
 

@@ -1,20 +1,17 @@
-// A stand-in for the WebView2 runtime's engine DLL: the export the runtime loader calls, which
-// reads the host's options back through their interfaces, records them, and answers as scripted.
+// The stand-in WebView2 engine DLL: the export the runtime loader calls, which reads the host's
+// options back through their interfaces, records them, and answers as scripted: by default with
+// an environment, later, on the calling thread, as the real engine does.
 
+#include "scenario.hpp"
 #include "standin.hpp"
+#include "webview.hpp"
 
-#include "win32/webview2.hpp"
-
-#include <atomic>
-#include <cstring>
 #include <cwchar>
 
 namespace {
 
-// One engine per process, as with the real one; the test reads it through StandInRecord.
-StandInRecord record;
-HRESULT script_returned = S_OK;
-HRESULT script_completion = S_OK;
+using standin::engine;
+using standin::Held;
 
 void copy(wchar_t* to, std::size_t size, const wchar_t* from) {
   std::wcsncpy(to, from ? from : L"", size - 1);
@@ -26,79 +23,6 @@ void take(wchar_t* to, std::size_t size, LPWSTR from) {
   copy(to, size, from);
   CoTaskMemFree(from);
 }
-
-template <class T>
-void release(T* object) {
-  object->Release();
-  --record.references_held;
-}
-
-// The runtime's version, as the name of the folder three levels above the DLL (EBWebView\x64).
-void own_version(wchar_t* out, std::size_t size) {
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&own_version), &self);
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(self, path, MAX_PATH);
-  for (int up = 0; up < 3; ++up) {
-    if (auto* cut = std::wcsrchr(path, L'\\')) *cut = L'\0';
-  }
-  const auto* name = std::wcsrchr(path, L'\\');
-  copy(out, size, name ? name + 1 : path);
-}
-
-class Environment final : public ICoreWebView2Environment {
-public:
-  Environment() { ++record.environments_alive; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (id == __uuidof(IUnknown) || id == __uuidof(ICoreWebView2Environment)) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      --record.environments_alive;
-      delete this;
-    }
-    return left;
-  }
-
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-      HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
-                                                      ICoreWebView2WebResourceResponse**) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* value) override {
-    wchar_t version[64];
-    own_version(version, 64);
-    const auto bytes = (std::wcslen(version) + 1) * sizeof(wchar_t);
-    *value = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-    std::memcpy(*value, version, bytes);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
-      ICoreWebView2NewBrowserVersionAvailableEventHandler*, EventRegistrationToken*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override {
-    return E_NOTIMPL;
-  }
-
-private:
-  ~Environment() = default;
-  std::atomic<ULONG> refs_{1};
-};
 
 void read_scheme(ICoreWebView2CustomSchemeRegistration* registration, StandInScheme& out) {
   LPWSTR name = nullptr;
@@ -117,6 +41,7 @@ void read_scheme(ICoreWebView2CustomSchemeRegistration* registration, StandInSch
 }
 
 void read_options(ICoreWebView2EnvironmentOptions* options) {
+  auto& record = engine().record;
   ICoreWebView2EnvironmentOptions4* options4 = nullptr;
   record.options4 = options->QueryInterface(__uuidof(ICoreWebView2EnvironmentOptions4),
                                             reinterpret_cast<void**>(&options4));
@@ -131,12 +56,24 @@ void read_options(ICoreWebView2EnvironmentOptions* options) {
     record.scheme_count = count;
     for (UINT32 i = 0; i < count; ++i) {
       if (i < 4) read_scheme(registrations[i], record.schemes[i]);
-      release(registrations[i]);
+      registrations[i]->Release();
+      --record.references_held;
     }
     CoTaskMemFree(registrations);
   }
-  release(options4);
+  options4->Release();
+  --record.references_held;
+  for (UINT32 i = 0; i < count && i < 4; ++i) {
+    const auto& scheme = record.schemes[i];
+    engine().log.fact({"scheme", standin::utf8(scheme.name),
+                       scheme.has_authority_component ? "authority" : "no-authority",
+                       scheme.treat_as_secure ? "secure" : "not-secure"});
+  }
 }
+
+// What the next call answers (StandInScript).
+HRESULT script_returned = S_OK;
+HRESULT script_completion = S_OK;
 
 }  // namespace
 
@@ -145,33 +82,44 @@ extern "C" __declspec(dllexport) void StandInScript(HRESULT returned, HRESULT co
   script_completion = completion;
 }
 
-extern "C" __declspec(dllexport) const StandInRecord* StandInRecorded() { return &record; }
+extern "C" __declspec(dllexport) const StandInRecord* StandInRecorded() { return &engine().record; }
 
 extern "C" __declspec(dllexport) HRESULT CreateWebViewEnvironmentWithOptionsInternal(
     bool first_flag, int runtime_type, PCWSTR user_data_folder,
     ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  auto& record = engine().record;
   ++record.calls;
   record.first_flag = first_flag;
   record.runtime_type = runtime_type;
   copy(record.user_data_folder, MAX_PATH, user_data_folder);
-  // Held for the call, as an engine that answers later would hold them.
-  options->AddRef();
-  handler->AddRef();
-  record.references_held += 2;
+  if (!options || !handler) return E_POINTER;
   read_options(options);
-  HRESULT result = script_returned;
-  if (SUCCEEDED(result)) {
-    ++record.handler_calls;
-    if (FAILED(script_completion)) {
-      handler->Invoke(script_completion, nullptr);
-    } else {
-      auto* environment = new Environment();
-      handler->Invoke(S_OK, environment);
-      environment->Release();
+  const HRESULT result = script_returned;
+  if (FAILED(result)) return result;
+  if (record.calls == 1) standin::load_scenario();
+  engine().log.fact({"environment", "requested", standin::utf8(user_data_folder ? user_data_folder : L"")});
+  // Answered later: the options and the handler are held until then, as an engine answering
+  // from another process holds them.
+  standin::post([options = Held<ICoreWebView2EnvironmentOptions>(options),
+                 handler = Held<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(handler),
+                 completion = script_completion] {
+    ++engine().record.handler_calls;
+    if (FAILED(completion)) {
+      handler->Invoke(completion, nullptr);
+      return;
     }
+    auto environment = standin::Ref<standin::Environment>::adopt(new standin::Environment());
+    engine().log.fact({"environment", "created"});
+    handler->Invoke(S_OK, environment.get());
+  });
+  return S_OK;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH) {
+    standin::log_end();
+    engine().log.close();
   }
-  release(handler);
-  release(options);
-  return result;
+  return TRUE;
 }

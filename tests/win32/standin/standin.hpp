@@ -26,6 +26,8 @@ struct StandInRecord {
   // handler) and has not released: zero once a call has returned.
   long references_held;
   long environments_alive;
+  // The stand-in's objects of every kind not yet destroyed.
+  long objects_alive;
 };
 
 // What the next call answers: `returned` from the export itself; when that succeeds, the handler

@@ -1,0 +1,46 @@
+#include "document_scripts.hpp"
+
+#include <casement/caller_rule.hpp>
+#include <casement/json_text.hpp>
+#include <casement/local_origin.hpp>
+
+namespace casement::win32 {
+namespace {
+
+std::string transport_script(std::string_view bridge) {
+  return "(" + std::string(scripts::transport) + ")({\"created\":" +
+         json_string(document_created_message) + "}, " +
+         (bridge.empty() ? std::string("null") : "(" + std::string(bridge) + "\n)") + ");";
+}
+
+// The gate checks a document's own origin and framing, so only the rule's verdict for local
+// documents travels. Remote address patterns would need the policy's glob matcher in the page;
+// a script for remote callers is left out instead: it then runs in fewer documents than the
+// policy admits, never in one it refuses.
+std::string gated_script(const std::string& source, const CallerRule& rule) {
+  return "(" + std::string(scripts::gate) + ")({\"local\":" + (rule.local ? "true" : "false") +
+         ",\"localOrigin\":" + json_string(local_origin) + "}, function () {\n" + source +
+         "\n});";
+}
+
+}  // namespace
+
+std::vector<std::string> document_scripts(const backend::Host& host, std::string_view window_label) {
+  const auto& page_scripts = host.page_scripts();
+  const std::string_view bridge = page_scripts.empty() ? std::string_view() : page_scripts.front().source;
+  std::vector<std::string> out{transport_script(bridge)};
+  // As on Linux: without the global script interface no page script runs.
+  if (bridge.empty()) return out;
+  for (std::size_t i = 1; i < page_scripts.size(); ++i) {
+    const auto& script = page_scripts[i];
+    if (script.for_callers_of.empty()) {
+      out.push_back(script.source);
+      continue;
+    }
+    const auto rule = caller_rule(host.context().policy, script.for_callers_of, window_label);
+    if (rule.local) out.push_back(gated_script(script.source, rule));
+  }
+  return out;
+}
+
+}  // namespace casement::win32

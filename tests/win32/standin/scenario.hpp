@@ -1,0 +1,41 @@
+#pragma once
+// The test's scenario: the pages' part, played step by step against the host once it has first
+// navigated. The file named by CASEMENT_STANDIN_SCENARIO holds one step per line, fields
+// separated by tabs ("top" names the top document, any other sender a frame made by a `frame`
+// step; a source of "-" is the sender's current document):
+//
+//   limit       <milliseconds>                      the overall limit (default 20000)
+//   frame       <id> <parent> <source URI> [name]   a frame is created in <parent>
+//   frame-gone  <id>                                the frame is destroyed
+//   message     <sender> <source> <text>            a web message; waits for a post to <sender>
+//   repeat      <count> <sender> <source> <text>    the same, <count> times, one after another
+//   request     <sender> <URI> [context number]     a resource request; waits for its answer
+//   permission  <URI> <kind number>                 a permission request; waits for its state
+//   navigation  <URI> [user]                        the top document navigates; waits
+//   new-window  <URI>                               a new-window request; waits
+//   window                                          logs the parent window's title and size
+//   counts                                          logs the objects alive and references held
+//   close                                           WM_CLOSE to the controller's parent window
+//
+// Once the limit passes, the stand-in logs `timeout` with the step it was on and closes the
+// window (or ends the process when there is none), so a test never hangs.
+
+#include <string>
+
+namespace standin {
+
+class WebView;
+
+// Reads the scenario, when the test named one, and starts the limit's clock.
+void load_scenario();
+// The host's first navigation has completed in `view`: the steps start.
+void first_navigation(WebView& view);
+// The host posted `text` to `target` ("top" or a frame's id).
+void posted(const std::string& target, const std::string& text);
+// `view` is closed: its steps stop.
+void view_closed(WebView& view);
+// The last lines: the stand-in's objects still alive, the references it still holds on the
+// host's objects, and every AddRef and Release its objects answered.
+void log_end();
+
+}  // namespace standin

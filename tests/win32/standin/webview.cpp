@@ -1,0 +1,558 @@
+#include "webview.hpp"
+
+#include "scenario.hpp"
+
+#include <cwchar>
+
+namespace standin {
+namespace {
+
+Log& log() { return engine().log; }
+
+std::string number(long long value) { return std::to_string(value); }
+
+// The runtime's version: the name of the folder three levels above this DLL (EBWebView\x64).
+std::wstring own_version() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&own_version), &self);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(self, path, MAX_PATH);
+  for (int up = 0; up < 3; ++up) {
+    if (auto* cut = std::wcsrchr(path, L'\\')) *cut = L'\0';
+  }
+  const auto* name = std::wcsrchr(path, L'\\');
+  return name ? name + 1 : path;
+}
+
+// `*` stands for any run of characters, as in the engine's filters.
+bool matches(std::wstring_view pattern, std::wstring_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == L'*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip)
+      if (matches(pattern.substr(1), text.substr(skip))) return true;
+    return false;
+  }
+  return !text.empty() && pattern.front() == text.front() &&
+         matches(pattern.substr(1), text.substr(1));
+}
+
+}  // namespace
+
+// --- Environment
+
+HRESULT Environment::CreateCoreWebView2Controller(
+    HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  if (!handler) return E_POINTER;
+  if (!IsWindow(parent)) return E_INVALIDARG;
+  log().fact({"controller", "requested"});
+  // Made later, as the real engine makes it in its browser process.
+  standin::post([environment = Ref<Environment>::share(this), parent,
+        handler = Held<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(handler)] {
+    auto controller = Ref<Controller>::adopt(new Controller(environment, parent));
+    log().fact({"controller", "created"});
+    handler->Invoke(S_OK, controller.get());
+  });
+  return S_OK;
+}
+
+HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                               LPCWSTR headers,
+                                               ICoreWebView2WebResourceResponse** out) {
+  if (!out) return E_POINTER;
+  *out = new Response(content, status, reason ? reason : L"", parse_headers(headers ? headers : L""));
+  return S_OK;
+}
+
+HRESULT Environment::get_BrowserVersionString(LPWSTR* value) {
+  return give_string(own_version(), value);
+}
+
+// --- Settings
+
+HRESULT Settings::get(BOOL setting, BOOL* value) {
+  if (!value) return E_POINTER;
+  *value = setting;
+  return S_OK;
+}
+
+HRESULT Settings::put(const char* name, BOOL& setting, BOOL value) {
+  setting = value;
+  log().fact({"setting", name, value ? "1" : "0"});
+  return S_OK;
+}
+
+// --- Frame
+
+void* Frame::find(REFIID id) {
+  return as_if<ICoreWebView2Frame7, ICoreWebView2Frame, ICoreWebView2Frame2, ICoreWebView2Frame3,
+               ICoreWebView2Frame4, ICoreWebView2Frame5, ICoreWebView2Frame6>(this, id);
+}
+
+HRESULT Frame::get_Name(LPWSTR* value) { return give_string(name_, value); }
+
+HRESULT Frame::add_Destroyed(ICoreWebView2FrameDestroyedEventHandler* handler,
+                             EventRegistrationToken* token) {
+  return view_.closed() ? closed_state : destroyed_handlers_.add(handler, token);
+}
+HRESULT Frame::remove_Destroyed(EventRegistrationToken token) {
+  return destroyed_handlers_.remove(token);
+}
+HRESULT Frame::get_IsDestroyed(BOOL* value) {
+  if (!value) return E_POINTER;
+  *value = destroyed_;
+  return S_OK;
+}
+
+HRESULT Frame::post(const char* kind, LPCWSTR text) {
+  if (!text) return E_POINTER;
+  if (view_.closed() || destroyed_) return closed_state;
+  log().fact({"post", kind, id_, utf8(text)});
+  posted(id_, utf8(text));
+  return S_OK;
+}
+HRESULT Frame::PostWebMessageAsJson(LPCWSTR json) { return post("json", json); }
+HRESULT Frame::PostWebMessageAsString(LPCWSTR text) { return post("string", text); }
+
+HRESULT Frame::add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  return view_.closed() ? closed_state : message_handlers_.add(handler, token);
+}
+HRESULT Frame::remove_WebMessageReceived(EventRegistrationToken token) {
+  return message_handlers_.remove(token);
+}
+HRESULT Frame::add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                                      EventRegistrationToken* token) {
+  return view_.closed() ? closed_state : navigation_handlers_.add(handler, token);
+}
+HRESULT Frame::remove_NavigationStarting(EventRegistrationToken token) {
+  return navigation_handlers_.remove(token);
+}
+HRESULT Frame::get_FrameId(UINT32* value) {
+  if (!value) return E_POINTER;
+  *value = static_cast<UINT32>(std::hash<std::string>()(id_) & 0x7fffffff);
+  return S_OK;
+}
+HRESULT Frame::add_FrameCreated(ICoreWebView2FrameChildFrameCreatedEventHandler* handler,
+                                EventRegistrationToken* token) {
+  return view_.closed() ? closed_state : child_handlers_.add(handler, token);
+}
+HRESULT Frame::remove_FrameCreated(EventRegistrationToken token) {
+  return child_handlers_.remove(token);
+}
+
+void Frame::message(const std::wstring& source, const std::wstring& text) {
+  auto args = Ref<WebMessageArgs>::adopt(new WebMessageArgs(source, text));
+  message_handlers_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+}
+
+void Frame::child_created(Frame& child) {
+  auto args = Ref<FrameCreatedArgs>::adopt(new FrameCreatedArgs(&child));
+  child_handlers_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+}
+
+void Frame::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  destroyed_handlers_.raise([&](auto* handler) { handler->Invoke(this, nullptr); });
+}
+
+void Frame::drop_handlers() {
+  destroyed_handlers_.clear();
+  message_handlers_.clear();
+  navigation_handlers_.clear();
+  child_handlers_.clear();
+}
+
+std::size_t Frame::handler_count() const {
+  return destroyed_handlers_.size() + message_handlers_.size() + navigation_handlers_.size() +
+         child_handlers_.size();
+}
+
+// --- WebView
+
+WebView::WebView(Ref<Environment> environment, HWND parent)
+    : environment_(std::move(environment)), parent_(parent),
+      settings_(Ref<Settings>::adopt(new Settings())) {}
+
+WebView::~WebView() { close(); }
+
+void* WebView::find(REFIID id) {
+  return as_if<ICoreWebView2_22, ICoreWebView2, ICoreWebView2_2, ICoreWebView2_3, ICoreWebView2_4,
+               ICoreWebView2_5, ICoreWebView2_6, ICoreWebView2_7, ICoreWebView2_8, ICoreWebView2_9,
+               ICoreWebView2_10, ICoreWebView2_11, ICoreWebView2_12, ICoreWebView2_13,
+               ICoreWebView2_14, ICoreWebView2_15, ICoreWebView2_16, ICoreWebView2_17,
+               ICoreWebView2_18, ICoreWebView2_19, ICoreWebView2_20, ICoreWebView2_21>(this, id);
+}
+
+HRESULT WebView::get_Settings(ICoreWebView2Settings** value) {
+  if (!value) return E_POINTER;
+  if (closed_) return closed_state;
+  *value = settings_.give();
+  return S_OK;
+}
+
+HRESULT WebView::get_Source(LPWSTR* value) { return give_string(source_, value); }
+
+HRESULT WebView::Navigate(LPCWSTR uri) {
+  if (!uri) return E_POINTER;
+  if (closed_) return closed_state;
+  log().fact({"navigate", utf8(uri)});
+  const bool first = !navigated_;
+  navigated_ = true;
+  standin::post([view = Ref<WebView>::share(this), uri = std::wstring(uri), first] {
+    if (view->closed()) return;
+    view->navigate_now(uri, false);
+    if (first) first_navigation(*view.get());
+  });
+  return S_OK;
+}
+
+HRESULT WebView::NavigateToString(LPCWSTR html) {
+  if (!html) return E_POINTER;
+  if (closed_) return closed_state;
+  log().fact({"navigate-to-string", digest(utf8(html))});
+  return S_OK;
+}
+
+bool WebView::navigate_now(const std::wstring& uri, bool user) {
+  const UINT64 id = ++next_navigation_;
+  auto starting = Ref<NavigationStartingArgs>::adopt(new NavigationStartingArgs(uri, user, id));
+  NavigationStarting_.raise([&](auto* handler) { handler->Invoke(this, starting.get()); });
+  if (starting->cancelled()) {
+    log().fact({"navigation-cancelled", utf8(uri)});
+    auto completed = Ref<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(false, id));
+    NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
+    return false;
+  }
+  source_ = uri;
+  // Frames belong to the document that goes.
+  for (auto& [name, frame] : frames_) frame->destroy();
+  frames_.clear();
+  auto loading = Ref<ContentLoadingArgs>::adopt(new ContentLoadingArgs(id));
+  ContentLoading_.raise([&](auto* handler) {
+    reinterpret_cast<ContentLoadingHandlerSlots*>(handler)->Invoke(this, loading.get());
+  });
+  auto completed = Ref<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(true, id));
+  NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
+  return true;
+}
+
+HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  if (!script) return E_POINTER;
+  if (closed_) return closed_state;
+  const int index = ++scripts_;
+  const auto text = utf8(script);
+  log().fact({"script", number(index), navigated_ ? "after-navigate" : "before-navigate",
+              number(static_cast<long long>(text.size())), digest(text)});
+  if (handler) {
+    standin::post([handler = Held<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(handler),
+          id = L"script-" + std::to_wstring(index)] { handler->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  if (!id) return E_POINTER;
+  log().fact({"script-removed", utf8(id)});
+  return S_OK;
+}
+
+HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  if (!script) return E_POINTER;
+  if (closed_) return closed_state;
+  log().fact({"execute-script", digest(utf8(script))});
+  // No script engine here: a script's value is always null.
+  if (handler) {
+    standin::post([handler = Held<ICoreWebView2ExecuteScriptCompletedHandler>(handler)] {
+      handler->Invoke(S_OK, L"null");
+    });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::Reload() {
+  if (closed_) return closed_state;
+  log().fact({"reload"});
+  return S_OK;
+}
+
+HRESULT WebView::post(const char* kind, LPCWSTR text) {
+  if (!text) return E_POINTER;
+  if (closed_) return closed_state;
+  log().fact({"post", kind, "top", utf8(text)});
+  posted("top", utf8(text));
+  return S_OK;
+}
+HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) { return post("json", json); }
+HRESULT WebView::PostWebMessageAsString(LPCWSTR text) { return post("string", text); }
+
+HRESULT WebView::get_DocumentTitle(LPWSTR* value) { return give_string(L"", value); }
+
+HRESULT WebView::OpenDevToolsWindow() {
+  if (closed_) return closed_state;
+  log().fact({"devtools-opened"});
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (!uri) return E_POINTER;
+  if (closed_) return closed_state;
+  filters_.push_back({uri, context, std::nullopt});
+  log().fact({"filter", utf8(uri), number(context), "plain"});
+  return S_OK;
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (!uri) return E_POINTER;
+  std::erase_if(filters_, [&](const Filter& f) {
+    return !f.source_kinds && f.pattern == uri && f.context == context;
+  });
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  if (!uri) return E_POINTER;
+  if (closed_) return closed_state;
+  filters_.push_back({uri, context, static_cast<UINT32>(kinds)});
+  log().fact({"filter", utf8(uri), number(context), number(static_cast<UINT32>(kinds))});
+  return S_OK;
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  if (!uri) return E_POINTER;
+  std::erase_if(filters_, [&](const Filter& f) {
+    return f.source_kinds == static_cast<UINT32>(kinds) && f.pattern == uri && f.context == context;
+  });
+  return S_OK;
+}
+
+HRESULT WebView::get_Environment(ICoreWebView2Environment** value) {
+  if (!value) return E_POINTER;
+  *value = environment_.give();
+  return S_OK;
+}
+
+bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                       bool from_frame) const {
+  for (const auto& filter : filters_) {
+    if (filter.context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL && filter.context != context) continue;
+    if (!matches(filter.pattern, uri)) continue;
+    if (!filter.source_kinds) {
+      if (!from_frame) return true;
+    } else if (*filter.source_kinds & COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void WebView::close() {
+  if (closed_) return;
+  closed_ = true;
+  std::size_t left = NavigationStarting_.size() + ContentLoading_.size() + SourceChanged_.size() +
+                     HistoryChanged_.size() + NavigationCompleted_.size() +
+                     FrameNavigationStarting_.size() + FrameNavigationCompleted_.size() +
+                     ScriptDialogOpening_.size() + PermissionRequested_.size() +
+                     ProcessFailed_.size() + WebMessageReceived_.size() +
+                     NewWindowRequested_.size() + DocumentTitleChanged_.size() +
+                     ContainsFullScreenElementChanged_.size() + WebResourceRequested_.size() +
+                     WindowCloseRequested_.size() + DOMContentLoaded_.size() +
+                     FrameCreated_.size() + DownloadStarting_.size();
+  for (const auto& [name, frame] : frames_) left += frame->handler_count();
+  // How many handlers the host had not removed: closing lets go of them all, as documented.
+  log().fact({"closed", "handlers-registered", number(static_cast<long long>(left))});
+  NavigationStarting_.clear();
+  ContentLoading_.clear();
+  SourceChanged_.clear();
+  HistoryChanged_.clear();
+  NavigationCompleted_.clear();
+  FrameNavigationStarting_.clear();
+  FrameNavigationCompleted_.clear();
+  ScriptDialogOpening_.clear();
+  PermissionRequested_.clear();
+  ProcessFailed_.clear();
+  WebMessageReceived_.clear();
+  NewWindowRequested_.clear();
+  DocumentTitleChanged_.clear();
+  ContainsFullScreenElementChanged_.clear();
+  WebResourceRequested_.clear();
+  WindowCloseRequested_.clear();
+  DOMContentLoaded_.clear();
+  FrameCreated_.clear();
+  DownloadStarting_.clear();
+  for (const auto& [name, frame] : frames_) frame->drop_handlers();
+  frames_.clear();
+  view_closed(*this);
+}
+
+Frame* WebView::frame(const std::string& id) {
+  const auto found = frames_.find(id);
+  return found == frames_.end() ? nullptr : found->second.get();
+}
+
+void WebView::add_frame(const std::string& id, const std::string& parent, std::wstring source,
+                        std::wstring name) {
+  auto made = Ref<Frame>::adopt(new Frame(*this, id, std::move(source), std::move(name)));
+  frames_[id] = made;
+  if (parent == "top") {
+    auto args = Ref<FrameCreatedArgs>::adopt(new FrameCreatedArgs(made.get()));
+    FrameCreated_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+  } else if (auto* outer = frame(parent)) {
+    outer->child_created(*made.get());
+  }
+}
+
+void WebView::destroy_frame(const std::string& id) {
+  const auto found = frames_.find(id);
+  if (found == frames_.end()) return;
+  auto gone = found->second;
+  frames_.erase(found);
+  gone->destroy();
+}
+
+void WebView::message(const std::wstring& source, const std::wstring& text) {
+  // A page cannot post when web messages are off.
+  if (!settings_->web_messages()) return;
+  auto args = Ref<WebMessageArgs>::adopt(new WebMessageArgs(source, text));
+  WebMessageReceived_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+}
+
+void WebView::request(const std::string& from, std::wstring uri,
+                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                      std::function<void(std::optional<Response::Seen>)> done) {
+  if (!filtered(uri, context, from != "top")) {
+    log().fact({"unfiltered", from, utf8(uri)});
+    done(std::nullopt);
+    return;
+  }
+  auto request = Ref<Request>::adopt(new Request(uri, {{L"Accept", L"*/*"}}));
+  auto args = Ref<ResourceRequestedArgs>::adopt(new ResourceRequestedArgs(request, context));
+  // A deferral keeps the arguments alive until it completes; otherwise `args` does.
+  auto* answering = args.get();
+  args->when_answered([answering, done = std::move(done)] {
+    auto* given = answering->response();
+    if (!given) return done(std::nullopt);
+    Response* ours = nullptr;
+    if (FAILED(given->QueryInterface(Response::id, reinterpret_cast<void**>(&ours))))
+      return done(Response::Seen{0, "(a response the environment did not make)", {}, {}});
+    auto seen = ours->seen();
+    ours->Release();
+    done(std::move(seen));
+  });
+  WebResourceRequested_.raise([&](auto* handler) { handler->Invoke(this, answering); });
+  args->handlers_returned();
+}
+
+void WebView::permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind,
+                         std::function<void(COREWEBVIEW2_PERMISSION_STATE)> done) {
+  auto args = Ref<PermissionArgs>::adopt(new PermissionArgs(std::move(uri), kind));
+  auto* answering = args.get();
+  args->when_answered([answering, done = std::move(done)] { done(answering->state()); });
+  PermissionRequested_.raise([&](auto* handler) { handler->Invoke(this, answering); });
+  args->handlers_returned();
+}
+
+void WebView::page_navigation(std::wstring uri, bool user, std::function<void(bool)> done) {
+  done(!navigate_now(uri, user));
+}
+
+void WebView::new_window(std::wstring uri, std::function<void(bool, bool)> done) {
+  auto args = Ref<NewWindowArgs>::adopt(new NewWindowArgs(std::move(uri)));
+  auto* answering = args.get();
+  args->when_answered([answering, done = std::move(done)] {
+    done(answering->handled(), answering->new_window_given());
+  });
+  NewWindowRequested_.raise([&](auto* handler) { handler->Invoke(this, answering); });
+  args->handlers_returned();
+}
+
+// --- Controller
+
+Controller::Controller(Ref<Environment> environment, HWND parent)
+    : view_(Ref<WebView>::adopt(new WebView(std::move(environment), parent))) {
+  GetClientRect(parent, &bounds_);
+}
+
+// Dropping the last reference closes the web view, as documented.
+Controller::~Controller() { view_->close(); }
+
+HRESULT Controller::get_IsVisible(BOOL* value) {
+  if (!value) return E_POINTER;
+  *value = visible_;
+  return S_OK;
+}
+HRESULT Controller::put_IsVisible(BOOL value) {
+  if (view_->closed()) return closed_state;
+  visible_ = value;
+  log().fact({"visible", value ? "1" : "0"});
+  return S_OK;
+}
+HRESULT Controller::get_Bounds(RECT* value) {
+  if (!value) return E_POINTER;
+  *value = bounds_;
+  return S_OK;
+}
+HRESULT Controller::put_Bounds(RECT value) {
+  if (view_->closed()) return closed_state;
+  bounds_ = value;
+  log().fact({"bounds", number(value.left), number(value.top), number(value.right),
+              number(value.bottom)});
+  return S_OK;
+}
+HRESULT Controller::get_ZoomFactor(double* value) {
+  if (!value) return E_POINTER;
+  *value = zoom_;
+  return S_OK;
+}
+HRESULT Controller::put_ZoomFactor(double value) {
+  if (view_->closed()) return closed_state;
+  zoom_ = value;
+  return S_OK;
+}
+HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
+  if (view_->closed()) return closed_state;
+  put_Bounds(bounds);
+  zoom_ = zoom;
+  return S_OK;
+}
+HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) {
+  return view_->closed() ? closed_state : S_OK;
+}
+HRESULT Controller::get_ParentWindow(HWND* value) {
+  if (!value) return E_POINTER;
+  *value = view_->parent();
+  return S_OK;
+}
+HRESULT Controller::put_ParentWindow(HWND) { return E_NOTIMPL; }
+HRESULT Controller::NotifyParentWindowPositionChanged() {
+  return view_->closed() ? closed_state : S_OK;
+}
+HRESULT Controller::Close() {
+  log().fact({"controller", "close"});
+  view_->close();
+  return S_OK;
+}
+HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {
+  if (!value) return E_POINTER;
+  *value = view_.give();
+  return S_OK;
+}
+HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) {
+  if (!value) return E_POINTER;
+  *value = background_;
+  return S_OK;
+}
+HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
+  if (view_->closed()) return closed_state;
+  background_ = value;
+  return S_OK;
+}
+
+}  // namespace standin

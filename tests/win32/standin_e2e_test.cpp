@@ -1,0 +1,405 @@
+// The product end to end on the Win32 backend, against the stand-in WebView2 runtime: each test
+// registers a runtime folder holding the stand-in, runs the program as a child process with a
+// scenario (the pages' part) and reads back what the stand-in saw the program do.
+//
+// A Windows program of its own rather than a script on the Linux side: the registry, the child's
+// environment, its exit status and its standard error are all Windows facts, read here through
+// the same calls a Windows machine offers, so the test runs unchanged on Windows. Needs a
+// display (the program makes its window): tools/test.sh runs the label under xvfb-run.
+
+#include "generated_context.hpp"
+#include "win32/runtime_loader.hpp"
+
+#include <casement/asset_server.hpp>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Fields = std::vector<std::string>;
+
+// The product, and the product over its configuration with its capability file.
+const std::string product = "orvanta.exe";
+const std::string granted = "orvanta-standin.exe";
+const std::string greeted = "! You've been greeted from C++!";
+const std::string run_failure = "error while running the application: ";
+
+fs::path beside_this_program(const std::string& name) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(self).parent_path() / name;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The stand-in's digest of a body: FNV-1a, 64 bits, in hex.
+std::string digest(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// What one run of the program left: its status, its standard error, the stand-in's facts.
+struct Outcome {
+  DWORD status = 0;
+  std::string errors;
+  std::vector<Fields> facts;
+
+  std::vector<Fields> of(const std::string& kind) const {
+    std::vector<Fields> out;
+    for (const auto& fact : facts)
+      if (!fact.empty() && fact[0] == kind) out.push_back(fact);
+    return out;
+  }
+  // The index of the first fact of `kind`, or the number of facts.
+  std::size_t first(const std::string& kind) const {
+    for (std::size_t i = 0; i < facts.size(); ++i)
+      if (facts[i][0] == kind) return i;
+    return facts.size();
+  }
+  std::string end(const std::string& count) const {
+    for (const auto& fact : of("end"))
+      if (fact.size() > 2 && fact[1] == count) return fact[2];
+    return "(not logged)";
+  }
+  // The answers posted to `target`, read as the transport reads them.
+  std::vector<json> answers_to(const std::string& target) const {
+    std::vector<json> out;
+    for (const auto& post : of("post"))
+      if (post.size() > 3 && post[2] == target) out.push_back(json::parse(post[3], nullptr, false));
+    return out;
+  }
+};
+
+// A call as the transport sends it, and the answer it expects.
+std::string call(std::uint64_t id, const std::string& command, const json& args) {
+  return json{{"id", id}, {"cmd", command}, {"args", args}}.dump();
+}
+json answer(std::uint64_t id, bool ok, const std::string& value) {
+  return json{{"id", id}, {"ok", ok}, {"value", value}};
+}
+json refused(std::uint64_t id, const std::string& command) {
+  return answer(id, false, "Command " + command + " not allowed by ACL");
+}
+
+void write_registry(const std::wstring& folder) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, casement::win32::runtime_client_state_key, 0, nullptr,
+                            0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, casement::win32::runtime_folder_value, 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+void unregister() {
+  RegDeleteKeyExW(HKEY_CURRENT_USER, casement::win32::runtime_client_state_key, KEY_WOW64_32KEY, 0);
+}
+
+class StandInRun : public testing::Test {
+protected:
+  void SetUp() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    fs::create_directories(root_);
+    install(L"145.0.3800.47");
+  }
+  void TearDown() override {
+    unregister();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // A runtime folder named by `version`, holding the stand-in, registered for this user.
+  void install(const std::wstring& version) {
+    const auto x64 = root_ / version / L"EBWebView" / L"x64";
+    fs::create_directories(x64);
+    fs::copy_file(beside_this_program("casement_standin_engine.dll"),
+                  x64 / L"EmbeddedBrowserWebView.dll", fs::copy_options::overwrite_existing);
+    write_registry((root_ / version).wstring());
+  }
+
+  // Runs the program with the scenario's steps; a run the stand-in's own limit did not end is
+  // ended after a minute.
+  Outcome play(const std::vector<std::string>& steps, const std::string& program = granted) {
+    // Files of their own for each run: wine's helper processes may keep the last run's open.
+    static int runs = 0;
+    const auto dir = root_ / ("run-" + std::to_string(++runs));
+    fs::create_directories(dir);
+    const auto scenario = dir / "scenario.txt";
+    const auto log = dir / "log.txt";
+    const auto errors = dir / "stderr.txt";
+    {
+      std::ofstream out(scenario, std::ios::binary);
+      out << "limit\t30000\n";
+      for (const auto& step : steps) out << step << "\n";
+    }
+    SetEnvironmentVariableW(L"CASEMENT_STANDIN_SCENARIO", scenario.c_str());
+    SetEnvironmentVariableW(L"CASEMENT_STANDIN_LOG", log.c_str());
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE error_file = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = error_file;
+    startup.hStdOutput = error_file;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + beside_this_program(program).wstring() + L"\"";
+    Outcome result;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      ADD_FAILURE() << "cannot start " << program << " (Windows error " << GetLastError() << ")";
+      CloseHandle(error_file);
+      return result;
+    }
+    CloseHandle(error_file);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the program outlived the stand-in's limit";
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(process.hProcess, &result.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    // Standard error in text mode: line ends come as CR LF.
+    for (char c : read_file(errors))
+      if (c != '\r') result.errors += c;
+    std::stringstream lines(read_file(log));
+    std::string line;
+    while (std::getline(lines, line)) {
+      Fields fields;
+      std::stringstream parts(line);
+      std::string part;
+      while (std::getline(parts, part, '\t')) fields.push_back(part);
+      if (!fields.empty()) result.facts.push_back(fields);
+    }
+    return result;
+  }
+
+  // The run went through every step, the window's close ended it with status 0, and of what the
+  // stand-in handed out only the environment is left: the shell is left to the process's end
+  // (shell/src/shell/run.cpp), and the started runtime with it. No reference on the program's
+  // objects is left.
+  static void expect_clean_end(const Outcome& run) {
+    EXPECT_TRUE(run.of("timeout").empty()) << testing::PrintToString(run.of("timeout"));
+    EXPECT_EQ(run.of("steps-done").size(), 1u);
+    EXPECT_EQ(run.status, 0u) << run.errors;
+    EXPECT_EQ(run.of("alive"), (std::vector<Fields>{{"alive", "EnvironmentSlots", "1"}}));
+    EXPECT_EQ(run.end("host-references"), "0");
+  }
+
+  const fs::path root_ =
+      fs::temp_directory_path() / ("casement-e2e-" + std::to_string(GetCurrentProcessId()));
+};
+
+// The steps that make the top document the local front end's.
+const std::string local_top = "navigation\tcasement://localhost/index.html";
+
+TEST_F(StandInRun, AddsScriptsFirstAndShowsTheConfiguredWindow) {
+  for (const auto& program : {product, granted}) {
+  SCOPED_TRACE(program);
+  const auto run = play({"window", "close"}, program);
+  expect_clean_end(run);
+  // The local origin's scheme, as pages must see it.
+  EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
+  const auto scripts = run.of("script");
+  ASSERT_FALSE(scripts.empty());
+  for (const auto& script : scripts) EXPECT_EQ(script[2], "before-navigate") << script[1];
+  EXPECT_LT(run.first("script"), run.first("navigate"));
+  EXPECT_EQ(run.of("navigate"), (std::vector<Fields>{{"navigate", "https://community.example.org/"}}));
+  // 1280x800 logical pixels at scale 1, and the web view fills the client area.
+  EXPECT_EQ(run.of("window"), (std::vector<Fields>{{"window", "title", "Vintrel"},
+                                                   {"window", "client", "1280x800"},
+                                                   {"window", "title", "Vintrel"},
+                                                   {"window", "client", "1280x800"}}));
+  ASSERT_FALSE(run.of("bounds").empty());
+  EXPECT_EQ(run.of("bounds").back(), (Fields{"bounds", "0", "0", "1280", "800"}));
+  }
+}
+
+// Each call answered to the frame that sent it, refused or served by the origin the engine
+// reported for that frame and the frames around it: a local iframe inside the remote site is not
+// local, nor is a remote iframe inside the local front end. The application's own commands are
+// open to every page; the shell's groups only to the local front end in `main`.
+TEST_F(StandInRun, AnswersEachCallToItsFrameByThatFramesOrigin) {
+  const std::string version = "plugin:app|version";
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    std::map<std::string, std::vector<json>> answers;  // by frame
+  };
+  const Case cases[] = {
+      {"the remote site",
+       {"frame\tlocal\ttop\tcasement://localhost/index.html",
+        "frame\tnested\tlocal\tcasement://localhost/",
+        "message\ttop\t-\t" + call(1, "greet", {{"name", "site"}}),
+        "message\ttop\t-\t" + call(2, version, json::object()),
+        "message\tlocal\t-\t" + call(3, version, json::object()),
+        "message\tnested\t-\t" + call(4, version, json::object())},
+       {{"top", {answer(1, true, "Hello, site" + greeted), refused(2, version)}},
+        {"local", {refused(3, version)}},
+        {"nested", {refused(4, version)}}}},
+      {"the local front end",
+       {local_top, "frame\tlocal\ttop\tcasement://localhost/panel.html",
+        "frame\tremote\ttop\thttps://community.example.org/embed",
+        "message\ttop\t-\t" + call(1, "greet", {{"name", "Ada"}}),
+        "message\ttop\t-\t" + call(2, "nope", json::object()),
+        "message\ttop\t-\t" + call(3, version, json::object()),
+        "message\tlocal\t-\t" + call(4, version, json::object()),
+        "message\tremote\t-\t" + call(5, version, json::object())},
+       {{"top", {answer(1, true, "Hello, Ada" + greeted), answer(2, false, "Command nope not found"),
+                 answer(3, true, "0.1.0")}},
+        {"local", {answer(4, true, "0.1.0")}},
+        {"remote", {refused(5, version)}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto steps = c.steps;
+    steps.push_back("close");
+    const auto run = play(steps);
+    expect_clean_end(run);
+    for (const auto& navigation : run.of("navigation")) EXPECT_EQ(navigation[2], "committed");
+    for (const auto& [frame, expected] : c.answers) EXPECT_EQ(run.answers_to(frame), expected) << frame;
+    std::size_t posts = 0;
+    for (const auto& [frame, expected] : c.answers) posts += expected.size();
+    EXPECT_EQ(run.of("post").size(), posts) << "an answer went to no frame that asked";
+  }
+}
+
+// The bundle under the local origin, from the top document and from a frame, answered exactly as
+// the portable asset server answers (status, headers, bytes); other origins are not intercepted.
+TEST_F(StandInRun, ServesTheBundleUnderTheLocalOriginOnly) {
+  struct Case {
+    std::string from, path, content_type;
+  };
+  const Case cases[] = {
+      {"top", "/", "text/html"},
+      {"top", "/index.html", "text/html"},
+      {"top", "/main.js", "text/javascript"},
+      {"top", "/styles.css", "text/css"},
+      {"top", "/assets/shell.svg", "image/svg+xml"},
+      {"top", "/assets/javascript.svg", "image/svg+xml"},
+      {"top", "/nothing/here", "text/html"},  // the front end's own page, as on Linux
+      {"panel", "/main.js", "text/javascript"},
+  };
+  std::vector<std::string> steps{local_top, "frame\tpanel\ttop\tcasement://localhost/panel.html"};
+  for (const auto& c : cases) steps.push_back("request\t" + c.from + "\tcasement://localhost" + c.path);
+  steps.push_back("request\ttop\thttps://community.example.org/main.js");
+  steps.push_back("close");
+  const auto run = play(steps);
+  expect_clean_end(run);
+
+  const auto context = vintrel::generate_context();
+  std::map<std::string, std::vector<Fields>> headers;
+  for (const auto& header : run.of("response-header")) headers[header[1]].push_back(header);
+  const auto responses = run.of("response");
+  const auto bodies = run.of("response-body");
+  ASSERT_EQ(responses.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string url = "casement://localhost" + c.path;
+    SCOPED_TRACE(c.from + " " + url);
+    const auto expected = casement::serve_asset(context.assets, context.config.app.security, url);
+    EXPECT_EQ(responses[i], (Fields{"response", c.from, url, "200", "OK"}));
+    std::vector<Fields> expected_headers;
+    for (const auto& [name, value] : expected.headers) expected_headers.push_back({"response-header", url, name, value});
+    std::optional<std::string> content_type;
+    for (const auto& header : headers[url])
+      if (header[2] == "Content-Type") content_type = header[3];
+    EXPECT_EQ(content_type, c.content_type);
+    const std::string body(expected.body.begin(), expected.body.end());
+    const auto logged = std::find_if(bodies.begin(), bodies.end(), [&](const Fields& b) { return b[1] == url; });
+    ASSERT_NE(logged, bodies.end());
+    EXPECT_EQ((*logged)[2], std::to_string(body.size()));
+    EXPECT_EQ((*logged)[3], digest(body));
+    for (const auto& header : expected_headers) {
+      if (header[2] == "Content-Type") continue;
+      EXPECT_NE(std::find(headers[url].begin(), headers[url].end(), header), headers[url].end())
+          << header[2] << ": " << header[3];
+    }
+  }
+  EXPECT_EQ(responses.back(), (Fields{"response", "top", "https://community.example.org/main.js", "none"}));
+}
+
+TEST_F(StandInRun, DeniesPermissionRequests) {
+  const auto run = play({local_top, "permission\tcasement://localhost/index.html\t2",
+                              "permission\thttps://community.example.org/\t3", "close"});
+  expect_clean_end(run);
+  EXPECT_EQ(run.of("permission"),
+            (std::vector<Fields>{{"permission", "casement://localhost/index.html", "2", "deny"},
+                                 {"permission", "https://community.example.org/", "3", "deny"}}));
+}
+
+// No usable runtime: the program ends with 101 and the run-failure report, before any window.
+TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
+  struct Case {
+    const char* name;
+    std::optional<std::wstring> version;  // none: nothing registered
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"nothing registered", std::nullopt,
+       "WebView2 runtime not installed: no EBWebView value under HKEY_LOCAL_MACHINE or "
+       "HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\"
+       "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"},
+      {"too old", L"120.0.1500.10",
+       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
+  };
+  for (const auto& program : {product, granted}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + ", " + c.name);
+      unregister();
+      if (c.version) install(*c.version);
+      const auto run = play({"close"}, program);
+      EXPECT_EQ(run.status, 101u);
+      EXPECT_NE(run.errors.find(run_failure + c.failure + "\n"), std::string::npos) << run.errors;
+      EXPECT_TRUE(run.facts.empty()) << "the engine was loaded";
+    }
+  }
+}
+
+// Ten thousand calls, each answered, and no reference left on either side.
+TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
+  const auto run = play({local_top, "counts",
+                         "repeat\t10000\ttop\t-\t" + call(7, "greet", {{"name", "again"}}),
+                         "counts", "close"},
+                        product);
+  expect_clean_end(run);
+  // As many objects and references after the calls as before them.
+  const auto counts = run.of("counts");
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[1], counts[0]);
+  const auto answers = run.answers_to("top");
+  EXPECT_EQ(answers.size(), 10000u);
+  const auto expected = answer(7, true, "Hello, again" + greeted);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), expected), 10000);
+}
+
+}  // namespace
