@@ -21,7 +21,10 @@ HANDLE WINAPI refuse_large_stacks(SECURITY_ATTRIBUTES* security, SIZE_T stack_si
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  return CreateThread(security, stack_size, start, parameter, flags, thread_id);
+  // kernel32's own, not through the import table that now leads here.
+  const auto create = reinterpret_cast<decltype(&CreateThread)>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateThread")));
+  return create(security, stack_size, start, parameter, flags, thread_id);
 }
 
 // The slot of the program's import table through which it calls kernel32's CreateThread.

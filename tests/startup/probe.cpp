@@ -17,9 +17,11 @@ casement::AppContext failing_builder() {
   return {};
 }
 
+// Marks that it ran and fails, so that a worker that should never have started ends the probe
+// at once instead of going on into build-and-run.
 casement::AppContext marking_builder() {
   std::fputs("context builder ran\n", stderr);
-  return {};
+  casement::fail("the context builder ran");
 }
 
 }  // namespace

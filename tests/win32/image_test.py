@@ -97,6 +97,7 @@ class Image(unittest.TestCase):
         self.assertEqual((width, height, colours), (0, 0, 0))  # 0 stands for 256
         self.assertEqual((planes, bits), (1, 32))
         self.assertEqual(image_id, 1)
+        # Against the image it names, not a fixed figure: the byte count is the PNG encoder's.
         self.assertEqual(size, len(self.res[(RT_ICON, 1, EN_US)]))
 
     def test_icon_image_is_a_png_of_the_window_icon(self):
