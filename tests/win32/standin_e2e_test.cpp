@@ -8,6 +8,7 @@
 // display (the program makes its window): tools/test.sh runs the label under xvfb-run.
 
 #include "generated_context.hpp"
+#include "standin/digest.hpp"
 #include "win32/runtime_loader.hpp"
 
 #include <casement/asset_server.hpp>
@@ -48,17 +49,7 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The stand-in's digest of a body: FNV-1a, 64 bits, in hex.
-std::string digest(const std::string& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
+using standin::digest;
 
 // What one run of the program left: its status, its standard error, the stand-in's facts.
 struct Outcome {

@@ -5,7 +5,9 @@
 // One engine per process, as with the real one: the host loads the DLL once and everything here
 // runs on the thread that first created an environment.
 
+#include "digest.hpp"
 #include "standin.hpp"
+#include "win32/utf8.hpp"
 
 #include <windows.h>
 
@@ -214,14 +216,12 @@ private:
 };
 
 // Strings as the interfaces pass them.
-std::string utf8(std::wstring_view text);
-std::wstring wide(std::string_view text);
+using casement::win32::utf8;
+using casement::win32::wide;
 // A copy the caller frees with CoTaskMemFree.
 HRESULT give_string(std::wstring_view text, LPWSTR* out);
 // Text as a JSON string literal.
 std::string json_string(std::string_view text);
-// FNV-1a, 64 bits, as hex: a digest the test computes the same way.
-std::string digest(std::string_view bytes);
 
 // The failure every method answers once its web view is closed.
 inline constexpr HRESULT closed_state = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
