@@ -125,6 +125,4 @@ public:
 
 std::unique_ptr<Launcher> platform_launcher() { return std::make_unique<DesktopLauncher>(); }
 
-std::unique_ptr<Plugin> init(Settings settings) { return init(settings, platform_launcher()); }
-
 }  // namespace casement::opener
