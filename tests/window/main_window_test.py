@@ -84,6 +84,11 @@ class MainWindow(unittest.TestCase):
         self.assertEqual(x("xdotool", "getwindowname", window), "Vintrel")
         self.assertIn("Geometry: 1280x800", x("xdotool", "getwindowgeometry", window))
 
+    def test_class_is_the_identifier(self):
+        # The installed desktop entry's StartupWMClass names it.
+        self.assertEqual(x("xprop", "-id", self.windows[0], "WM_CLASS"),
+                         'WM_CLASS(STRING) = "io.vintrel", "io.vintrel"')
+
     def test_window_icon_is_the_default_icon(self):
         icon = x("xprop", "-id", self.windows[0], "-notype", "32c", "_NET_WM_ICON")
         # Width and height lead the property: 256 by 256 pixels.

@@ -141,16 +141,21 @@ void App::create_window(const WindowConfig& entry, const std::optional<std::stri
 namespace casement::backend {
 
 std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
+  // The identifier names the program, so the desktop matches its windows to the installed
+  // entry: WM_CLASS on X11, the app id on Wayland.
+  const std::string& identifier = host.context().config.identifier;
+  g_set_prgname(identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return RunError{"cannot open a display"};
+  gdk_set_program_class(identifier.c_str());
+  if (const auto& name = host.context().config.product_name) g_set_application_name(name->c_str());
   auto extension_directory = gtk::find_extension_directory();
-  if (!extension_directory)
-    return RunError{"the web-process extension (casement-extension/libcasement-extension.so) "
-                    "was not found beside the executable"};
+  if (auto* error = std::get_if<RunError>(&extension_directory)) return std::move(*error);
   // Pages from the network are untrusted: keep their processes in the engine's sandbox wherever
   // the system can make one, and say so plainly where it cannot.
   const auto reason = gtk::sandbox_unavailable(gtk::engine_bwrap);
   if (reason) g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
-  return std::make_unique<gtk::App>(host, std::move(*extension_directory), !reason);
+  return std::make_unique<gtk::App>(host, std::get<std::string>(std::move(extension_directory)),
+                                    !reason);
 }
 
 }  // namespace casement::backend

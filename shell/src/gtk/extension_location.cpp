@@ -5,19 +5,18 @@
 
 namespace casement::gtk {
 
-std::optional<std::string> find_extension_directory() {
+std::variant<std::string, RunError> find_extension_directory() {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
+  if (error) return RunError{"cannot find the running executable: " + error.message()};
   const fs::path directory = executable.parent_path();
-  const fs::path candidates[] = {
-      directory / "casement-extension",
-      directory.parent_path() / "lib" / executable.filename() / "casement-extension",
-  };
+  const fs::path candidates[] = {(directory / CASEMENT_EXTENSION_BUILD_DIR).lexically_normal(),
+                                 (directory / CASEMENT_EXTENSION_INSTALLED_DIR).lexically_normal()};
   for (const auto& candidate : candidates)
-    if (fs::exists(candidate / "libcasement-extension.so", error)) return candidate.string();
-  return std::nullopt;
+    if (fs::is_regular_file(candidate / CASEMENT_EXTENSION_FILE, error)) return candidate.string();
+  return RunError{"the web-process extension " CASEMENT_EXTENSION_FILE " is in neither " +
+                  candidates[0].string() + " nor " + candidates[1].string()};
 }
 
 }  // namespace casement::gtk
