@@ -442,8 +442,11 @@ TEST_F(DesktopFiles, BrokenTemplatesNamesAndIconsAreBuildErrors) {
   Bytes cut = ico_of({{16, 16, png_of(16, 16, 1)}});
   cut.resize(cut.size() - 10);
   write_bytes("icons/cut.ico", cut);
+  // Whole headers, so the size is known, and a damaged image: only decoding finds it.
   Bytes damaged = png_of(16, 16, 1);
-  damaged.resize(40);
+  const auto idat = std::search(damaged.begin(), damaged.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_NE(idat, damaged.end());
+  idat[6] ^= 0xFF;
   write_bytes("icons/damaged.ico", ico_of({{16, 16, damaged}}));
   write_bytes("icons/bitmaps.ico", ico_of({{48, 48, bitmap_entry()}}));
   const auto icons = [](std::vector<std::string> names) {
@@ -480,7 +483,7 @@ TEST_F(DesktopFiles, BrokenTemplatesNamesAndIconsAreBuildErrors) {
       {"ICO entry outside the file", icons({"icons/cut.ico"}), "cut.ico",
        "entry 0 (16x16): lies outside the file"},
       {"ICO entry a damaged PNG", icons({"icons/damaged.ico"}), "damaged.ico",
-       "entry 0 (16x16): "},
+       "entry 0 (16x16): cannot decode PNG"},
       {"only bitmap entries and .icns", icons({"icons/bitmaps.ico", "icons/x.icns"}),
        "app.conf.json", "packaging.icons holds no PNG image for the desktop's icon"},
       {"icon of another kind", icons({"icons/icon.png", "icons/icon.svg"}), "app.conf.json",
