@@ -27,7 +27,7 @@ struct Placeholder {
 
 using Escape = std::string (*)(std::string_view);
 
-// String values of a desktop entry: the spec's escapes, and \s for a space at either end, where a
+// String values of a desktop entry: its escapes, and \s for a space at either end, where a
 // reader would trim it.
 std::string desktop_escape(std::string_view text) {
   std::string out;
