@@ -1,10 +1,13 @@
 # generate_context(<out.cpp>
 #   NAMESPACE <ns> CONFIG <app.conf.json> [SITE_URL <url>] [CAPABILITIES <dir>]
-#   [PLUGIN_SCRIPTS <file>...] [WINDOWS_RESOURCES <out.rc>])
+#   [PLUGIN_SCRIPTS <file>...] [WINDOWS_RESOURCES <out.rc>] [DESKTOP_FILES <outdir>])
 # Runs contextgen over a configuration document (and everything it names: front end, icons,
 # capabilities, the shell's permissions) into one C++ source holding <ns>::generate_context().
 # With WINDOWS_RESOURCES the same run also writes the Windows image's resource script, and the
 # manifest and icon it names (<out>.manifest, <out>.ico), from the same record and icon.
+# With DESKTOP_FILES it writes <outdir>/share/: the desktop entry and AppStream metainfo from the
+# templates in host/packaging/, and the record's icons in the hicolor theme's layout (named by
+# VINTREL_IDENTIFIER from cmake/record.cmake; the icons' sizes are known only to the run).
 # contextgen runs on the build machine: a cross build uses the native build's (VINTREL_CONTEXTGEN).
 function(generate_context out)
   if(CMAKE_CROSSCOMPILING)
@@ -12,7 +15,7 @@ function(generate_context out)
   else()
     set(contextgen contextgen)
   endif()
-  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES;WINDOWS_RESOURCES" "PLUGIN_SCRIPTS" ${ARGN})
+  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES;WINDOWS_RESOURCES;DESKTOP_FILES" "PLUGIN_SCRIPTS" ${ARGN})
   set(extra "")
   if(GC_SITE_URL)
     list(APPEND extra --window-url "main=${GC_SITE_URL}")
@@ -28,6 +31,12 @@ function(generate_context out)
     list(APPEND extra --windows-resources "${GC_WINDOWS_RESOURCES}")
     string(REGEX REPLACE "\\.rc$" "" stem "${GC_WINDOWS_RESOURCES}")
     list(APPEND outputs "${GC_WINDOWS_RESOURCES}" "${stem}.manifest" "${stem}.ico")
+  endif()
+  if(GC_DESKTOP_FILES)
+    list(APPEND extra --desktop-files "${GC_DESKTOP_FILES}"
+                      --desktop-templates "${PROJECT_SOURCE_DIR}/host/packaging")
+    list(APPEND outputs "${GC_DESKTOP_FILES}/share/applications/${VINTREL_IDENTIFIER}.desktop"
+                        "${GC_DESKTOP_FILES}/share/metainfo/${VINTREL_IDENTIFIER}.metainfo.xml")
   endif()
   add_custom_command(
     OUTPUT ${outputs}

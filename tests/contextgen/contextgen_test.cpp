@@ -6,10 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <glib.h>
+#include <png.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -57,7 +63,10 @@ protected:
 
   test_support::Exit generate(const std::string& config_text, std::vector<std::string> extra = {}) {
     write("app.conf.json", config_text);
-    std::vector<std::string> args = {"--config", (dir_ / "app.conf.json").string(),
+    return generate_from(dir_ / "app.conf.json", std::move(extra));
+  }
+  test_support::Exit generate_from(const fs::path& config, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--config", config.string(),
                                      "--permissions", (source_dir / "shell/permissions").string(),
                                      "--namespace", "fixture", "--output", output().string()};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -203,6 +212,289 @@ TEST_F(Contextgen, WindowsResourcesFromTheRecordOrABuildError) {
     EXPECT_NE(script.find(line), std::string::npos) << line << "\nin\n" << script;
   EXPECT_TRUE(fs::exists(rc.parent_path() / "app.manifest"));
   EXPECT_TRUE(fs::exists(rc.parent_path() / "app.ico"));
+}
+
+
+// --- The desktop's files: entry, metainfo and hicolor icons ---
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string read_text(const fs::path& file) {
+  const auto bytes = read_file(file);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A PNG of one colour; `shade` tells images of the same size apart.
+Bytes png_of(std::uint32_t width, std::uint32_t height, std::uint8_t shade) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGBA;
+  const Bytes pixels(size_t{width} * height * 4, shade);
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+  Bytes out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
+  out.resize(size);
+  return out;
+}
+
+struct IcoEntry {
+  std::uint8_t width, height;  // as the directory claims them; 0 stands for 256
+  Bytes image;
+};
+
+Bytes ico_of(const std::vector<IcoEntry>& entries) {
+  Bytes out;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(0, 2);
+  put(1, 2);
+  put(static_cast<std::uint32_t>(entries.size()), 2);
+  auto offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+  for (const auto& e : entries) {
+    out.push_back(e.width);
+    out.push_back(e.height);
+    put(0, 2);   // no palette, reserved
+    put(1, 2);   // planes
+    put(32, 2);  // bits per pixel
+    put(static_cast<std::uint32_t>(e.image.size()), 4);
+    put(offset, 4);
+    offset += static_cast<std::uint32_t>(e.image.size());
+  }
+  for (const auto& e : entries) out.insert(out.end(), e.image.begin(), e.image.end());
+  return out;
+}
+
+// What an old-style icon entry starts with: a bitmap header, not a PNG signature.
+Bytes bitmap_entry() {
+  Bytes out(40 + 48 * 96 * 4, 0);
+  out[0] = 40;
+  return out;
+}
+
+class DesktopFiles : public Contextgen {
+protected:
+  void SetUp() override {
+    Contextgen::SetUp();
+    fs::copy(source_dir / "host/packaging", dir_ / "templates");
+  }
+  std::vector<std::string> desktop_options() const {
+    return {"--desktop-files", out().string(), "--desktop-templates", (dir_ / "templates").string()};
+  }
+  fs::path out() const { return dir_ / "out"; }
+  fs::path share() const { return out() / "share"; }
+  void write_bytes(const std::string& name, const Bytes& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Every icon written, by size, read from the hicolor tree.
+  std::map<std::uint32_t, Bytes> icons(const std::string& id) const {
+    std::map<std::uint32_t, Bytes> found;
+    for (const auto& dir : fs::directory_iterator(share() / "icons/hicolor")) {
+      const auto name = dir.path().filename().string();
+      const auto size = static_cast<std::uint32_t>(std::stoul(name));
+      EXPECT_EQ(name, std::to_string(size) + "x" + std::to_string(size));
+      found[size] = read_file(dir.path() / "apps" / (id + ".png"));
+    }
+    return found;
+  }
+};
+
+struct KeyFileFree {
+  void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+
+// The desktop entry as the desktop reads it.
+std::unique_ptr<GKeyFile, KeyFileFree> parse_desktop_entry(const std::string& text) {
+  std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
+  GError* error = nullptr;
+  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, &error)) {
+    ADD_FAILURE() << "the desktop entry does not parse: " << error->message << "\n" << text;
+    g_error_free(error);
+  }
+  return file;
+}
+
+std::string desktop_value(GKeyFile* file, const char* key) {
+  gchar* value = g_key_file_get_string(file, "Desktop Entry", key, nullptr);
+  std::string out = value ? value : "<missing>";
+  g_free(value);
+  return out;
+}
+
+// The product's own record and templates: every value comes from the record, and every PNG
+// size among its icons becomes one theme icon, the first the record names of each size.
+TEST_F(DesktopFiles, TheRecordsEntryMetainfoAndIcons) {
+  const fs::path record = source_dir / "host/app.conf.json";
+  const auto config = json::parse(read_text(record));
+  const std::string id = config["identifier"];
+  const std::string binary = config["package"]["name"];
+  const std::string version = config["version"];
+  const fs::path depfile = dir_ / "context.d";
+  const auto exit = generate_from(record, {"--desktop-files", out().string(), "--desktop-templates",
+                                           (source_dir / "host/packaging").string(), "--depfile",
+                                           depfile.string()});
+  ASSERT_EQ(exit.status, 0) << exit.err;
+
+  const struct {
+    fs::path file;
+    std::string line;
+  } expected[] = {
+      {"applications/" + id + ".desktop", "\nExec=" + binary + "\n"},
+      {"applications/" + id + ".desktop", "\nIcon=" + id + "\n"},
+      {"applications/" + id + ".desktop", "\nStartupWMClass=" + id + "\n"},
+      {"applications/" + id + ".desktop",
+       "\nName=" + config["productName"].get<std::string>() + "\n"},
+      {"applications/" + id + ".desktop",
+       "\nComment=" + config["package"]["description"].get<std::string>() + "\n"},
+      {"metainfo/" + id + ".metainfo.xml", "<id>" + id + "</id>"},
+      {"metainfo/" + id + ".metainfo.xml",
+       "<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"},
+      {"metainfo/" + id + ".metainfo.xml", "<release version=\"" + version + "\""},
+      {"metainfo/" + id + ".metainfo.xml", "<binary>" + binary + "</binary>"},
+  };
+  for (const auto& e : expected) {
+    const auto text = read_text(share() / e.file);
+    EXPECT_NE(text.find(e.line), std::string::npos) << e.file << " lacks " << e.line << "\n" << text;
+    EXPECT_EQ(text.find('@'), std::string::npos) << e.file << " keeps a placeholder:\n" << text;
+  }
+
+  // 32 and 256 come from the PNG files named first; the .ico adds its other sizes, every entry
+  // of it holding a PNG; the .icns is not read.
+  const Bytes ico = read_file(source_dir / "host/icons/icon.ico");
+  const auto found = icons(id);
+  std::vector<std::uint32_t> sizes;
+  for (const auto& [size, png] : found) sizes.push_back(size);
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{16, 24, 32, 48, 64, 256}));
+  for (const auto& [size, png] : found) {
+    SCOPED_TRACE(size);
+    if (size == 32) EXPECT_EQ(png, read_file(source_dir / "host/icons/32x32.png"));
+    else if (size == 256) EXPECT_EQ(png, read_file(source_dir / "host/icons/icon.png"));
+    else EXPECT_NE(std::search(ico.begin(), ico.end(), png.begin(), png.end()), ico.end())
+        << "not an entry of icon.ico";
+  }
+
+  const auto deps = read_text(depfile);
+  for (const char* input : {"host/packaging/desktop-entry.in", "host/packaging/metainfo.xml.in",
+                            "host/icons/32x32.png", "host/icons/icon.ico"})
+    EXPECT_NE(deps.find(input), std::string::npos) << input << " missing from\n" << deps;
+}
+
+// Icons from a PNG and an .ico: the first of each size wins, bitmap entries are skipped, the
+// directory's 0 is 256, the bytes are written as they are, and nothing of an earlier run stays.
+TEST_F(DesktopFiles, IconsPerSizeFromPngAndIcoReplaceAnEarlierTree) {
+  const Bytes first32 = png_of(32, 32, 1), later32 = png_of(32, 32, 2), png16 = png_of(16, 16, 3),
+              png256 = png_of(256, 256, 4);
+  write_bytes("icons/a.png", first32);
+  write_bytes("icons/set.ico", ico_of({{16, 16, png16}, {32, 32, later32}, {48, 48, bitmap_entry()},
+                                       {0, 0, png256}}));
+  fs::create_directories(share() / "icons/hicolor/48x48/apps");
+  std::ofstream(share() / "icons/hicolor/48x48/apps/io.vintrel.png") << "stale";
+  std::ofstream(share() / "stale.txt") << "stale";
+
+  json config = config_;
+  config["packaging"]["icons"] = {"icons/a.png", "icons/set.ico", "icons/never-read.icns"};
+  const auto exit = generate(config.dump(), desktop_options());
+  ASSERT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(icons("io.vintrel"),
+            (std::map<std::uint32_t, Bytes>{{16, png16}, {32, first32}, {256, png256}}));
+  EXPECT_FALSE(fs::exists(share() / "stale.txt"));
+  EXPECT_TRUE(fs::exists(share() / "applications/io.vintrel.desktop"));
+}
+
+// A value that XML or the desktop entry would read otherwise arrives intact in both, and a
+// value that looks like a placeholder is not expanded again.
+TEST_F(DesktopFiles, ValuesAreEscapedForTheFileTheyGoInto) {
+  json config = config_;
+  const std::string name = "Vin & <trel> \"q\" 'a'";
+  const std::string description = " mail@identifier@ back\\slash\nline\ttab\r ";
+  config["productName"] = name;
+  config["package"]["description"] = description;
+  const auto exit = generate(config.dump(), desktop_options());
+  ASSERT_EQ(exit.status, 0) << exit.err;
+
+  const auto metainfo = read_text(share() / "metainfo/io.vintrel.metainfo.xml");
+  EXPECT_NE(metainfo.find("<name>Vin &amp; &lt;trel&gt; &quot;q&quot; &apos;a&apos;</name>"),
+            std::string::npos) << metainfo;
+  EXPECT_NE(metainfo.find("<summary> mail@identifier@ back\\slash&#10;line&#9;tab&#13; </summary>"),
+            std::string::npos) << metainfo;
+
+  const auto entry = parse_desktop_entry(read_text(share() / "applications/io.vintrel.desktop"));
+  EXPECT_EQ(desktop_value(entry.get(), "Name"), name);
+  EXPECT_EQ(desktop_value(entry.get(), "Comment"), description);
+  EXPECT_EQ(desktop_value(entry.get(), "Exec"), "orvanta");
+}
+
+// Each is a build error naming the file and the problem; neither the source nor any of the
+// desktop's files is written.
+TEST_F(DesktopFiles, BrokenTemplatesNamesAndIconsAreBuildErrors) {
+  write_bytes("icons/wide.png", png_of(32, 16, 1));
+  write_bytes("icons/claims48.ico", ico_of({{48, 48, png_of(16, 16, 1)}}));
+  write_bytes("icons/wide.ico", ico_of({{32, 32, png_of(32, 16, 1)}}));
+  Bytes cut = ico_of({{16, 16, png_of(16, 16, 1)}});
+  cut.resize(cut.size() - 10);
+  write_bytes("icons/cut.ico", cut);
+  // Whole headers, so the size is known, and a damaged image: only decoding finds it.
+  Bytes damaged = png_of(16, 16, 1);
+  const auto idat = std::search(damaged.begin(), damaged.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_NE(idat, damaged.end());
+  idat[6] ^= 0xFF;
+  write_bytes("icons/damaged.ico", ico_of({{16, 16, damaged}}));
+  write_bytes("icons/bitmaps.ico", ico_of({{48, 48, bitmap_entry()}}));
+  const auto icons = [](std::vector<std::string> names) {
+    return [names](json& c) { c["packaging"]["icons"] = names; };
+  };
+  const Broken cases[] = {
+      {"unknown placeholder",
+       [this](json&) { write("templates/desktop-entry.in", "[Desktop Entry]\nName=@productName@\n\nX-Colour=@colour@\n"); },
+       "desktop-entry.in", "line 4: @colour@ is not a value of the record"},
+      {"misspelt placeholder in the metainfo",
+       [this](json&) { write("templates/metainfo.xml.in", "<id>@Identifier@</id>"); },
+       "metainfo.xml.in", "@Identifier@ is not a value of the record"},
+      {"executable name with a space", [](json& c) { c["package"]["name"] = "orv anta"; },
+       "app.conf.json", "package.name \"orv anta\" cannot be the desktop entry's Exec"},
+      {"executable name with a path", [](json& c) { c["mainBinaryName"] = "../bin/orvanta"; },
+       "app.conf.json", "mainBinaryName \"../bin/orvanta\" cannot be the desktop entry's Exec"},
+      {"identifier of one element", [](json& c) { c["identifier"] = "vintrel"; }, "app.conf.json",
+       "identifier \"vintrel\" cannot name the desktop files: it needs two or more elements"},
+      {"identifier with a path", [](json& c) { c["identifier"] = "io.vintrel/x"; }, "app.conf.json",
+       "it may hold only letters, digits"},
+      {"identifier with an empty element", [](json& c) { c["identifier"] = "io..vintrel"; },
+       "app.conf.json", "it has an empty element"},
+      {"identifier element starting with a digit", [](json& c) { c["identifier"] = "io.3d"; },
+       "app.conf.json", "an element starts with a digit"},
+      {"control character in the description",
+       [](json& c) { c["package"]["description"] = std::string("a\x01z"); }, "app.conf.json",
+       "package.description holds a control character"},
+      {"PNG not square", icons({"icons/wide.png"}), "wide.png",
+       "a desktop icon must be square, not 32x16"},
+      {"ICO entry's PNG not the size of its directory entry", icons({"icons/claims48.ico"}),
+       "claims48.ico", "entry 0 (48x48): holds a 16x16 PNG"},
+      {"ICO entry's PNG not square", icons({"icons/wide.ico"}), "wide.ico",
+       "entry 0 (32x32): a desktop icon must be square, not 32x16"},
+      {"ICO entry outside the file", icons({"icons/cut.ico"}), "cut.ico",
+       "entry 0 (16x16): lies outside the file"},
+      {"ICO entry a damaged PNG", icons({"icons/damaged.ico"}), "damaged.ico",
+       "entry 0 (16x16): cannot decode PNG"},
+      {"only bitmap entries and .icns", icons({"icons/bitmaps.ico", "icons/x.icns"}),
+       "app.conf.json", "packaging.icons holds no PNG image for the desktop's icon"},
+      {"icon of another kind", icons({"icons/icon.png", "icons/icon.svg"}), "app.conf.json",
+       "packaging.icons names \"icons/icon.svg\", which is neither"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_ / "templates");
+    fs::copy(source_dir / "host/packaging", dir_ / "templates");
+    expect_build_error(c, desktop_options());
+    EXPECT_FALSE(fs::exists(out())) << c.what;
+  }
 }
 
 }  // namespace

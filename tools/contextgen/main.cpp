@@ -5,10 +5,12 @@
 #include "config_doc.hpp"
 #include "config_emit.hpp"
 #include "cpp_text.hpp"
+#include "desktop_files.hpp"
 #include "icon_emit.hpp"
 #include "inputs.hpp"
 #include "policy_emit.hpp"
 #include "windows_resources.hpp"
+#include "write_file.hpp"
 
 #include <casement/url.hpp>
 
@@ -33,6 +35,8 @@ struct Options {
   fs::path output;
   fs::path depfile;
   fs::path windows_resources;  // the .rc; its manifest and icon are written beside it
+  fs::path desktop_files;      // receives share/: desktop entry, metainfo, hicolor icons
+  fs::path desktop_templates;  // desktop-entry.in and metainfo.xml.in
   std::string ns = "app";
   std::vector<std::pair<std::string, std::string>> window_urls;
   std::vector<fs::path> plugin_scripts;
@@ -42,7 +46,8 @@ struct Options {
   std::cerr << "contextgen: " << problem << "\n"
             << "usage: contextgen --config FILE --permissions DIR --namespace NS --output FILE\n"
                "                  [--capabilities DIR] [--depfile FILE] [--window-url LABEL=URL]...\n"
-               "                  [--plugin-script FILE]... [--windows-resources FILE.rc]\n";
+               "                  [--plugin-script FILE]... [--windows-resources FILE.rc]\n"
+               "                  [--desktop-files OUTDIR --desktop-templates DIR]\n";
   std::exit(2);
 }
 
@@ -59,6 +64,8 @@ Options parse_options(int argc, char** argv) {
     else if (arg == "--depfile") o.depfile = value;
     else if (arg == "--namespace") o.ns = value;
     else if (arg == "--windows-resources") o.windows_resources = value;
+    else if (arg == "--desktop-files") o.desktop_files = value;
+    else if (arg == "--desktop-templates") o.desktop_templates = value;
     else if (arg == "--plugin-script") o.plugin_scripts.emplace_back(value);
     else if (arg == "--window-url") {
       const auto eq = value.find('=');
@@ -67,6 +74,8 @@ Options parse_options(int argc, char** argv) {
     } else usage("unknown option " + arg);
   }
   if (o.config.empty() || o.permissions.empty() || o.output.empty()) usage("missing option");
+  if (o.desktop_files.empty() != o.desktop_templates.empty())
+    usage("--desktop-files and --desktop-templates go together");
   return o;
 }
 
@@ -109,16 +118,6 @@ std::string assemble(const Options& options, const std::vector<Section>& section
   out += "casement::AppContext generate_context() {\n  return " + context_expression + ";\n}\n\n";
   out += "}  // namespace " + options.ns + "\n";
   return out;
-}
-
-void write_atomically(const fs::path& path, std::string_view bytes) {
-  const fs::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw BuildError(temporary, "cannot be written");
-  }
-  fs::rename(temporary, path);
 }
 
 std::string depfile_path(const fs::path& path) {
@@ -172,6 +171,9 @@ void run(const Options& options) {
     resources = windows_resources(document, *window_icon, options.config, fs::absolute(manifest),
                                   fs::absolute(ico));
   }
+  std::optional<DesktopFiles> desktop;
+  if (!options.desktop_files.empty())
+    desktop = desktop_files(document, options.config, options.desktop_templates, inputs);
   write_atomically(options.output, assemble(options, sections, context));
   if (resources) {
     write_atomically(manifest, resources->manifest);
@@ -179,6 +181,7 @@ void run(const Options& options) {
                                            resources->icon.size()));
     write_atomically(options.windows_resources, resources->script);
   }
+  if (desktop) write_desktop_files(options.desktop_files, *desktop);
   if (!options.depfile.empty()) {
     std::string deps = depfile_path(options.output) + ":";
     for (const auto& file : inputs.files()) deps += " \\\n  " + depfile_path(fs::absolute(file));
