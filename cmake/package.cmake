@@ -21,18 +21,32 @@ Copyright: ${copyright_holder}
 License: Expat
  ${license_terms}
 ")
-install(FILES "${CMAKE_BINARY_DIR}/package/copyright"
+
+# The package's changelog, compressed as Debian wants it (no name or time in the header). Its
+# newest entry must be the record's version.
+set(changelog "${PROJECT_SOURCE_DIR}/host/packaging/changelog")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
+file(STRINGS "${changelog}" newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^${package_name} \\(${VINTREL_VERSION}\\) ")
+  message(FATAL_ERROR "${changelog}: the newest entry is not ${package_name} ${VINTREL_VERSION}: ${newest}")
+endif()
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/package/changelog.gz"
+  COMMAND gzip -9nc "${changelog}" > "${CMAKE_BINARY_DIR}/package/changelog.gz"
+  DEPENDS "${changelog}")
+add_custom_target(package_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/package/changelog.gz")
+install(FILES "${CMAKE_BINARY_DIR}/package/copyright" "${CMAKE_BINARY_DIR}/package/changelog.gz"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${package_name}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${package_name}")
 set(CPACK_PACKAGE_VERSION "${VINTREL_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The ${VINTREL_PRODUCT_NAME} developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VINTREL_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "${VINTREL_PRODUCT_NAME} shows the project's community site in one native window, with a small "
-  "greeting page of its own built into the program. Pages run in the web engine's sandbox and "
-  "every permission they ask for is denied.")
+# Debian's synopsis may not start with the package's name, which the record's description does.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "community site of the ${VINTREL_PRODUCT_NAME} project in a desktop window")
+set(CPACK_PACKAGE_DESCRIPTION "\
+${VINTREL_PRODUCT_NAME} shows the project's community site in one native window, with a
+small greeting page of its own built into the program. Pages run in the web
+engine's sandbox and every permission they ask for is denied.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The ${VINTREL_PRODUCT_NAME} developers <developers@vintrel.io>")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit, start-up, real engine
-# (on a virtual display), page tests in Chromium, the unit tests again under ASan + UBSan, and
+# (on a virtual display), page tests in Chromium, the Debian package installed into a scratch
+# root, the unit tests again under ASan + UBSan, and
 # the portable unit tests cross-built for Windows and run under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,11 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir build --output-on-failure -j1
+
+# The Debian package of the Release configuration, unpacked into a scratch root and started from
+# there: its control fields, lintian, the desktop files' validators and the installed window.
+bash tools/package.sh
+xvfb-run -a -s "-screen 0 1600x1000x24" python3 tests/package/package_test.py build-release/*.deb
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTREL_SANITIZE=ON -DVINTREL_BENCH=OFF
 cmake --build build-sanitize -j"$jobs" --target unit_tests unit_linux_tests contextgen_tests

@@ -20,8 +20,11 @@ if [ $rc -ne 0 ] || grep -qE ': (error|warning): ' <<<"$out"; then
   status=1
 fi
 
-# --pedantic adds notes of its own level (P:), never errors or warnings.
-out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)
+# --pedantic adds notes of its own level (P:), never errors or warnings. The one warning kept:
+# AppStream wants three or more parts in a desktop application's id, and ours, the record's
+# identifier, has two; it names the program everywhere else, so it stays.
+out=$(appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info \
+  "$metainfo" 2>&1)
 rc=$?
 echo "$out"
 if [ $rc -ne 0 ] || grep -qE '^(E|W): ' <<<"$out"; then

@@ -17,6 +17,8 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 PACKAGE = sys.argv[1] if len(sys.argv) > 1 else ""
+# The validators' verdict, as the build tree's own test reads it.
+VALIDATE = os.path.join(os.path.dirname(__file__), "../contextgen/desktop_files_valid.sh")
 
 
 def run(*args, timeout=300):
@@ -71,14 +73,11 @@ class Package(unittest.TestCase):
         self.assertEqual(self.control["Recommends"], "bubblewrap, xdg-dbus-proxy")
 
     def test_lintian_finds_no_error(self):
-        result = run("lintian", "--fail-on", "error", "--no-tag-display-limit", PACKAGE, timeout=600)
+        result = run("lintian", "--fail-on", "error", "--tag-display-limit", "0", PACKAGE, timeout=600)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_desktop_files_pass_their_validators(self):
-        result = run("desktop-file-validate", self.desktop_file)
-        self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
-        metainfo = self.installed(f"/usr/share/metainfo/{self.app_id}.metainfo.xml")
-        result = run("appstreamcli", "validate", "--no-net", metainfo)
+        result = run("bash", VALIDATE, self.installed("/usr/share"), self.app_id)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_what_the_entries_name_is_installed(self):
@@ -119,7 +118,7 @@ class Package(unittest.TestCase):
                              f'WM_CLASS(STRING) = "{self.app_id}", "{self.app_id}"')
         finally:
             process.terminate()
-            process.wait(timeout=10)
+            process.communicate(timeout=10)
 
 
 if __name__ == "__main__":
