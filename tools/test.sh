@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit, start-up, real engine
 # (on a virtual display), page tests in Chromium, the Debian package installed into a scratch
-# root, the unit tests again under ASan + UBSan, and
-# the portable unit tests cross-built for Windows and run under wine.
+# root, the unit tests again under ASan + UBSan, and the portable unit tests cross-built for
+# Windows and run under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --with-web
