@@ -18,9 +18,12 @@ endif()
 # Section garbage collection (-ffunction-sections, --gc-sections) is left out: with link-time
 # optimisation it removed nothing more (bench/README.md).
 set(release "$<CONFIG:Release>")
+# Paths are written relative to the source tree, so the build does not depend on where it ran and
+# the program's failure messages do not show the build machine's directories.
 add_compile_options(
   "$<${release}:-fstack-protector-strong;-fstack-clash-protection;-fcf-protection>"
-  "$<${release}:-D_FORTIFY_SOURCE=2>")
+  "$<${release}:-D_FORTIFY_SOURCE=2>"
+  "$<${release}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>")
 if(NOT WIN32)
   add_link_options("$<${release}:LINKER:--as-needed,-z,relro,-z,now>")
 endif()
