@@ -7,6 +7,7 @@ warm-up run of each. Prints every pair's figures and ratio, the median ratio and
 smallest and largest pair ratio).
 
     bench/interleave.py BUILD [--pairs 7] [--calls 3000] [--only greet|startup] [--port 47321]
+                              [--sandboxed-floor]
     bench/interleave.py BUILD --a OLD --b NEW ...
 
 BUILD is the build directory holding bin/. With --a and --b the comparison is OLD against NEW
@@ -119,7 +120,8 @@ def comparisons(args):
         greet = [("Casement", [program(build, "bench_bridge"), calls, "0"]),
                  ("floor", [program(build, "bench_echo_floor"), calls])]
         startup = [("Casement", observer + [program(build, "orvanta-loopback")]),
-                   ("floor", observer + [program(build, "bench_window_floor"), site])]
+                   ("floor", observer + [program(build, "bench_window_floor"), site]
+                    + (["--sandbox"] if args.sandboxed_floor else []))]
     chosen = []
     if args.only in (None, "greet"):
         chosen.append(("greet", greet, GREET_FIGURES, dict(os.environ)))
@@ -136,6 +138,8 @@ def main():
                         help="greet calls per run, sequential and again 16 in flight (default 3000)")
     parser.add_argument("--only", choices=["greet", "startup"], help="run one comparison only")
     parser.add_argument("--port", type=int, default=47321, help="the loopback site's port")
+    parser.add_argument("--sandboxed-floor", action="store_true",
+                        help="start the plain window with the engine's sandbox on, as Vintrel runs")
     parser.add_argument("--a", metavar="PATH", help="the old build (or program): A")
     parser.add_argument("--b", metavar="PATH", help="the new build (or program): B")
     args = parser.parse_args()

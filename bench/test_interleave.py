@@ -110,6 +110,14 @@ class Interleave(unittest.TestCase):
         self.assertTrue(all("127.0.0.1" in line for line in lines if line.startswith("bench_window_floor")))
         rows, summary = self.table(done.stdout, "exec to the first request at the site")
         self.assertEqual([row[4] for row in rows], ["0.800", "0.800"])
+        self.assertNotIn("--sandbox", self.log.read_text())
+
+    def test_the_floor_can_start_with_the_sandbox_on_too(self):
+        done = self.run_runner("--pairs", "1", "--only", "startup", "--sandboxed-floor")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        floors = [line for line in self.log.read_text().splitlines() if line.startswith("bench_window_floor")]
+        self.assertEqual(len(floors), 2)
+        self.assertTrue(all(line.split()[-2] == "--sandbox" for line in floors), floors)
 
     def test_a_run_without_figures_stops_the_runner_and_says_which(self):
         (self.build / "bin" / "bench_echo_floor").write_text("#!/bin/sh\necho no display >&2\nexit 1\n")
