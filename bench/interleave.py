@@ -157,7 +157,9 @@ def main():
     load_before = os.getloadavg()
     print(f"{started:%Y-%m-%d %H:%M} UTC, {os.cpu_count()} cores, load average "
           f"{load_before[0]:.1f} at the start; {args.pairs} pairs after one warm-up run of each, "
-          f"first of each pair alternating; {args.calls} greet calls per run")
+          f"first of each pair alternating"
+          + (f"; {args.calls} greet calls per run" if args.only != "startup" else "")
+          + ("; the floor's start-up with the sandbox on" if args.sandboxed_floor and not args.a else ""))
     if args.a:
         print(f"A = {args.a}, B = {args.b}")
     for what, sides, figures, env in chosen:
