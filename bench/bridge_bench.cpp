@@ -1,5 +1,6 @@
 // greet from page script to page script on the real engine, through Casement's bridge, beside
-// the floor program (bench/floor/echo_floor.cpp); and the UI process's memory over 100,000 calls.
+// the floor program (bench/floor/echo_floor.cpp); and the UI process's memory over 100,000 calls
+// (none when the second argument is 0, as bench/interleave.py runs it).
 #include "round_trip.hpp"
 
 #include "harness.hpp"
@@ -31,13 +32,17 @@ int main(int argc, char** argv) {
   recording = true;
   e2e::run_script(webview, loop(calls));
   recording = false;
-  bench::print_round_trips("greet (Casement bridge)", arrivals);
+  const auto sequential = bench::round_trips(arrivals);
+  bench::print_round_trips("greet (Casement bridge)", sequential);
 
   const auto start = bench::Clock::now();
   e2e::run_script(webview, "const invoke = window.__CASEMENT__.invoke;"
                            "await Promise.all(Array.from({length: 16}, async () => { for (let i = 0; i < " +
                                std::to_string(calls / 16) + "; ++i) await invoke('greet', {name: 'bench'}); })); return 0;");
-  bench::print_rate("greet (Casement bridge)", (calls / 16) * 16, bench::Clock::now() - start);
+  const double rate = bench::calls_per_second((calls / 16) * 16, bench::Clock::now() - start);
+  bench::print_rate("greet (Casement bridge)", rate);
+  bench::print_result(sequential, rate);
+  if (memory_calls == 0) return 0;
 
   // Memory: warm up, then many more calls; the UI process should not keep anything per call.
   e2e::run_script(webview, loop(10000));

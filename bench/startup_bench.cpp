@@ -1,6 +1,8 @@
-// Time from exec to the main window mapped and to its first navigation reaching the site, for
-// Vintrel (pointed at a loopback site) and for the floor program, alternating, in one run.
-// Needs a display; runs each program `runs` times: startup_bench VINTREL FLOOR PORT [runs].
+// Time from exec to the main window mapped and to its first navigation reaching the site, for one
+// start of one program: startup_bench PORT PROGRAM [ARG...]. Needs a display. The program finds
+// the site in VINTREL_LOOPBACK_SITE (Vintrel's loopback build) or in its arguments (the floor).
+// One start per process, so that bench/interleave.py decides the order of the programs it
+// compares and every start has the same observer, fresh.
 #include <X11/Xlib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,7 @@ Times measure(Display* display, int listener, std::vector<std::string> argv) {
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
-  XSync(display, True);  // drop events left from earlier runs
+  XSync(display, True);  // drop whatever the display reported before the start
   Times times;
   const auto start = Clock::now();
   pid_t pid = 0;
@@ -80,20 +81,14 @@ Times measure(Display* display, int listener, std::vector<std::string> argv) {
   return times;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: startup_bench VINTREL FLOOR PORT [runs]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: startup_bench PORT PROGRAM [ARG...]\n");
     return 2;
   }
-  const int port = std::atoi(argv[3]);
-  const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
+  const int port = std::atoi(argv[1]);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "no display\n");
@@ -102,21 +97,11 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   const int listener = listen_on(port);
   const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/";
-  // Where Vintrel's loopback build reads its site's address; the floor takes it as an argument.
   setenv("VINTREL_LOOPBACK_SITE", site.c_str(), 1);
-  std::vector<double> app_map, app_nav, floor_map, floor_nav;
-  for (int i = 0; i < runs; ++i) {
-    const auto app = measure(display, listener, {argv[1]});
-    const auto floor = measure(display, listener, {argv[2], site});
-    app_map.push_back(app.mapped_ms);
-    app_nav.push_back(app.navigation_ms);
-    floor_map.push_back(floor.mapped_ms);
-    floor_nav.push_back(floor.navigation_ms);
-  }
-  std::printf("medians of %d runs       window mapped   first navigation at the site\n", runs);
-  std::printf("Vintrel                  %8.1f ms    %8.1f ms\n", median(app_map), median(app_nav));
-  std::printf("floor (plain WebKitGTK)  %8.1f ms    %8.1f ms\n", median(floor_map), median(floor_nav));
-  std::printf("ratio                    %8.3f       %8.3f\n", median(app_map) / median(floor_map),
-              median(app_nav) / median(floor_nav));
-  return 0;
+  const auto times = measure(display, listener, std::vector<std::string>(argv + 2, argv + argc));
+  std::printf("%s: window mapped %.1f ms, first request at the site %.1f ms after exec\n", argv[2],
+              times.mapped_ms, times.navigation_ms);
+  std::printf("result {\"mapped_ms\": %.3f, \"first_request_ms\": %.3f}\n", times.mapped_ms,
+              times.navigation_ms);
+  return times.mapped_ms < 0 || times.navigation_ms < 0 ? 1 : 0;
 }

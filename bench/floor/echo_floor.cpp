@@ -60,10 +60,13 @@ int main(int argc, char** argv) {
   state.recording = true;
   run(view, "for (let i = 0; i < " + std::to_string(calls) + "; ++i) await echo('{\"name\":\"bench\"}'); return 0;");
   state.recording = false;
-  bench::print_round_trips("floor (echo extension)", state.arrivals);
+  const auto sequential = bench::round_trips(state.arrivals);
+  bench::print_round_trips("floor (echo extension)", sequential);
   const auto start = bench::Clock::now();
   run(view, "await Promise.all(Array.from({length: 16}, async () => { for (let i = 0; i < " +
                 std::to_string(calls / 16) + "; ++i) await echo('{\"name\":\"bench\"}'); })); return 0;");
-  bench::print_rate("floor (echo extension)", (calls / 16) * 16, bench::Clock::now() - start);
+  const double rate = bench::calls_per_second((calls / 16) * 16, bench::Clock::now() - start);
+  bench::print_rate("floor (echo extension)", rate);
+  bench::print_result(sequential, rate);
   return 0;
 }

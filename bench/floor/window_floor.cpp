@@ -1,8 +1,14 @@
 // The floor for start-up: the smallest WebKitGTK program that opens one window on an address.
+// bench_window_floor URL [--sandbox]
 #include <webkit2/webkit2.h>
+
+#include <string_view>
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  // This API version leaves the engine's sandbox off unless asked; Vintrel asks for it.
+  if (argc > 2 && std::string_view(argv[2]) == "--sandbox")
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   GtkWidget* view = webkit_web_view_new();
