@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +199,52 @@ TEST(WindowAddress, ResolvedByKind) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(casement::resolve_window_address(c.url, c.config), c.address) << c.url.value;
+}
+
+TEST(WindowAddress, FirstSiteIsTheFirstMadeWindowsNetworkHost) {
+  using Kind = casement::WindowUrl::Kind;
+  const auto window = [](std::string label, casement::WindowUrl url, bool create = true,
+                         bool incognito = false) {
+    casement::WindowConfig entry;
+    entry.label = std::move(label);
+    entry.url = std::move(url);
+    entry.create = create;
+    entry.incognito = incognito;
+    return entry;
+  };
+  struct Case {
+    const char* what;
+    std::vector<casement::WindowConfig> windows;
+    std::optional<std::string> host;
+    bool incognito = false;
+  };
+  const Case cases[] = {
+      {"site", {window("main", {Kind::external, "https://Community.Example.org/forum"})},
+       "community.example.org"},
+      {"port and user dropped", {window("main", {Kind::external, "http://u:p@127.0.0.1:47321/"})},
+       "127.0.0.1"},
+      {"bracketed address", {window("main", {Kind::external, "http://[::1]:8080/"})}, "::1"},
+      {"window not made at start-up skipped",
+       {window("later", {Kind::external, "https://a.example/"}, false),
+        window("main", {Kind::external, "https://b.example/"}, true, true)},
+       "b.example", true},
+      {"only the first made window counts",
+       {window("main", {Kind::app, "index.html"}), window("other", {Kind::external, "https://b.example/"})},
+       std::nullopt},
+      {"custom protocol", {window("main", {Kind::custom_protocol, "myproto://host/p"})}, std::nullopt},
+      {"no window made", {window("later", {Kind::external, "https://a.example/"}, false)},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    casement::Config config;
+    config.app.windows = c.windows;
+    const auto site = casement::first_site(config);
+    ASSERT_EQ(site.has_value(), c.host.has_value());
+    if (!site) continue;
+    EXPECT_EQ(site->host, *c.host);
+    EXPECT_EQ(site->incognito, c.incognito);
+  }
 }
 
 TEST(Parsing, UrlsAndVersions) {

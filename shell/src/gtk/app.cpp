@@ -11,13 +11,19 @@
 #include "window.hpp"
 
 #include <casement/caller_rule.hpp>
+#include <casement/window_address.hpp>
 
 #include <algorithm>
 
 namespace casement::gtk {
 
 App::App(backend::Host& host, std::string extension_directory, bool sandboxed)
-    : host_(host), extension_directory_(std::move(extension_directory)), sandboxed_(sandboxed) {}
+    : host_(host), extension_directory_(std::move(extension_directory)), sandboxed_(sandboxed) {
+  // The engine's network process takes longer to come up than the shell takes to set its windows
+  // up: start it, and the name lookup of the first window's site, before them.
+  if (const auto site = first_site(host_.context().config))
+    webkit_web_context_prefetch_dns(web_context(site->incognito), site->host.c_str());
+}
 
 App::~App() {
   // Windows still open are destroyed here; their handlers must not reach a dead App.
@@ -144,6 +150,8 @@ std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
   // The identifier names the program, so the desktop matches its windows to the installed
   // entry: WM_CLASS on X11, the app id on Wayland.
   const std::string& identifier = host.context().config.identifier;
+  // Bubblewrap runs while GTK initialises; its verdict is taken before the first web context.
+  gtk::SandboxProbe sandbox_probe(gtk::engine_bwrap);
   g_set_prgname(identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return RunError{"cannot open a display"};
   gdk_set_program_class(identifier.c_str());
@@ -152,7 +160,7 @@ std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
   if (auto* error = std::get_if<RunError>(&extension_directory)) return std::move(*error);
   // Pages from the network are untrusted: keep their processes in the engine's sandbox wherever
   // the system can make one, and say so plainly where it cannot.
-  const auto reason = gtk::sandbox_unavailable(gtk::engine_bwrap);
+  const auto reason = std::move(sandbox_probe).verdict();
   if (reason) g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
   return std::make_unique<gtk::App>(host, std::get<std::string>(std::move(extension_directory)),
                                     !reason);

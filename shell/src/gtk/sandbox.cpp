@@ -1,30 +1,45 @@
 #include "sandbox.hpp"
 
-#include <glib.h>
-
 namespace casement::gtk {
 
-std::optional<std::string> sandbox_unavailable(const std::string& bwrap) {
-  if (!g_file_test(bwrap.c_str(), G_FILE_TEST_EXISTS))
-    return "bubblewrap (" + bwrap + ") is not installed";
+SandboxProbe::SandboxProbe(const std::string& bwrap) : bwrap_(bwrap) {
+  if (!g_file_test(bwrap.c_str(), G_FILE_TEST_EXISTS)) {
+    unstarted_ = "bubblewrap (" + bwrap + ") is not installed";
+    return;
+  }
   // The namespaces a web process and its D-Bus proxy get, with their own /proc and /dev.
   const char* argv[] = {bwrap.c_str(), "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
                         "--unshare-user-try", "--unshare-pid", "--unshare-net", "--unshare-ipc",
                         "--unshare-uts", "--die-with-parent", "--", "true", nullptr};
-  char* said = nullptr;
-  int status = 0;
   GError* error = nullptr;
-  std::optional<std::string> reason;
-  if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
-                    nullptr, nullptr, &said, &status, &error)) {
-    reason = bwrap + " cannot run: " + error->message;
+  process_.reset(g_subprocess_newv(
+      argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+      &error));
+  if (!process_) {
+    unstarted_ = bwrap + " cannot run: " + error->message;
     g_error_free(error);
-  } else if (!g_spawn_check_wait_status(status, nullptr)) {
-    const std::string text = g_strstrip(said);
-    reason = bwrap + " cannot make a sandbox here" + (text.empty() ? "" : ": " + text);
   }
-  g_free(said);
+}
+
+std::optional<std::string> SandboxProbe::verdict() && {
+  if (!process_) return std::move(unstarted_);
+  GBytes* said = nullptr;
+  const bool ended = g_subprocess_communicate(process_.get(), nullptr, nullptr, nullptr, &said, nullptr);
+  if (ended && g_subprocess_get_successful(process_.get())) {
+    if (said) g_bytes_unref(said);
+    return std::nullopt;
+  }
+  gsize size = 0;
+  const auto* data = said ? static_cast<const char*>(g_bytes_get_data(said, &size)) : nullptr;
+  char* text = g_strstrip(g_strndup(data ? data : "", data ? size : 0));
+  std::string reason = bwrap_ + " cannot make a sandbox here" + (*text ? std::string(": ") + text : "");
+  g_free(text);
+  if (said) g_bytes_unref(said);
   return reason;
+}
+
+std::optional<std::string> sandbox_unavailable(const std::string& bwrap) {
+  return SandboxProbe(bwrap).verdict();
 }
 
 void sandbox_web_processes(WebKitWebContext* web_context, const std::string& extension_directory) {
