@@ -99,10 +99,10 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
   GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
   if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
-    gboolean success = FALSE;
-    const char* json = nullptr;
-    g_variant_get(parameters, "(b&s)", &success, &json);
-    settle(call, success, json);
+    // Member by member: g_variant_get would parse its format string for every answer.
+    const VariantPtr success(g_variant_get_child_value(parameters, 0));
+    const VariantPtr json(g_variant_get_child_value(parameters, 1));
+    settle(call, g_variant_get_boolean(success.get()), g_variant_get_string(json.get(), nullptr));
   } else {
     std::string text = "\"the shell did not answer";
     if (error) {
@@ -225,9 +225,11 @@ void post(GPtrArray* args, gpointer data) {
   GBytes* name_bytes = well_formed_text(JSC_VALUE(args->pdata[0]));
   GVariant* name = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name_bytes, TRUE);
   g_bytes_unref(name_bytes);
-  WebKitUserMessage* message = webkit_user_message_new(
-      invoke_message, g_variant_new("(@ayv@s@s@as)", name, payload, binding.caller.origin.get(),
-                                    binding.caller.url.get(), binding.caller.ancestors.get()));
+  // Built from its members: g_variant_new would parse a format string for every call.
+  GVariant* members[] = {name, g_variant_new_variant(payload), binding.caller.origin.get(),
+                         binding.caller.url.get(), binding.caller.ancestors.get()};
+  WebKitUserMessage* message =
+      webkit_user_message_new(invoke_message, g_variant_new_tuple(members, 5));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
                                JSC_VALUE(g_object_ref(args->pdata[3]))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
