@@ -11,7 +11,7 @@ struct VariantUnref {
 };
 using Member = std::unique_ptr<GVariant, VariantUnref>;
 
-// The "v" member of the message, already unboxed by g_variant_get.
+// The "v" member of the message, unboxed.
 SentPayload payload_of(GVariant* payload) {
   if (g_variant_is_of_type(payload, G_VARIANT_TYPE_STRING)) {
     gsize length = 0;
@@ -33,15 +33,17 @@ std::optional<InvokeMessage> unpack_invoke(GVariant* parameters) {
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ayvssas)")))
     return std::nullopt;
   // Member by member: g_variant_get would spend most of the reading on its format string.
-  const auto member = [parameters](gsize index) { return Member(g_variant_get_child_value(parameters, index)); };
+  const auto member = [parameters](gsize index) {
+    return Member(g_variant_get_child_value(parameters, index));
+  };
   const Member name = member(0), boxed = member(1), origin = member(2), url = member(3),
                ancestors = member(4);
   const Member payload(g_variant_get_variant(boxed.get()));
   gsize name_length = 0;
   const auto* name_data =
       static_cast<const char*>(g_variant_get_fixed_array(name.get(), &name_length, 1));
-  InvokeMessage message{std::string(name_data ? name_data : "", name_length), payload_of(payload.get()),
-                        g_variant_get_string(origin.get(), nullptr),
+  InvokeMessage message{std::string(name_data ? name_data : "", name_length),
+                        payload_of(payload.get()), g_variant_get_string(origin.get(), nullptr),
                         g_variant_get_string(url.get(), nullptr), {}, std::nullopt};
   gsize count = 0;
   const gchar** around = g_variant_get_strv(ancestors.get(), &count);

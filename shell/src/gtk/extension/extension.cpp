@@ -59,7 +59,8 @@ struct CallerValues {
 CallerValues caller_values(const Document& document) {
   GVariantBuilder ancestors;
   g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
-  for (const auto& ancestor : document.ancestors) g_variant_builder_add(&ancestors, "s", ancestor.c_str());
+  for (const auto& ancestor : document.ancestors)
+    g_variant_builder_add(&ancestors, "s", ancestor.c_str());
   return {VariantPtr(g_variant_ref_sink(g_variant_new_string(document.origin.c_str()))),
           VariantPtr(g_variant_ref_sink(g_variant_new_string(document.url.c_str()))),
           VariantPtr(g_variant_ref_sink(g_variant_builder_end(&ancestors)))};
