@@ -114,4 +114,24 @@ TEST(JsonString, EscapesExactlyTheRequiredCharacters) {
   EXPECT_EQ(casement::json_string("\xff"), "\"\xef\xbf\xbd\"") << "invalid UTF-8 becomes U+FFFD";
 }
 
+// Each kind of character alone in an otherwise plain text, so that none hides behind another
+// that already needs escaping.
+TEST(JsonString, EachSpecialCharacterAloneInPlainText) {
+  const struct {
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {"Hello, bench! You've been greeted from C++!", "\"Hello, bench! You've been greeted from C++!\""},
+      {"a\"b", R"("a\"b")"},
+      {"a\\b", R"("a\\b")"},
+      {"a\nb", R"("a\nb")"},
+      {"a\x1f" "b", R"("a\u001fb")"},
+      {std::string("a\0b", 3), R"("a\u0000b")"},
+      {"a\x7f" "b", "\"a\x7f" "b\""},
+      {"a\xc3\xa9" "b", "\"a\xc3\xa9" "b\""},
+      {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(casement::json_string(c.text), c.json) << c.text;
+}
+
 }  // namespace

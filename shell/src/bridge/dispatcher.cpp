@@ -67,6 +67,12 @@ std::string without_lone_surrogates(std::string_view text) {
   return out;
 }
 
+std::optional<Payload> read_json(std::string_view text) {
+  auto value = nlohmann::json::parse(text, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return Payload(std::move(value));
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(const Policy& policy, CommandHandler handler,
@@ -119,11 +125,9 @@ void Dispatcher::dispatch(Call call) {
 }
 
 std::optional<Payload> json_payload(std::string_view text) {
-  const bool has_escape = text.find("\\u") != std::string_view::npos;
-  auto value = nlohmann::json::parse(has_escape ? without_lone_surrogates(text) : std::string(text),
-                                     nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return Payload(std::move(value));
+  // Rewritten only when it may hold an escaped surrogate; otherwise read in place.
+  if (text.find("\\u") != std::string_view::npos) return read_json(without_lone_surrogates(text));
+  return read_json(text);
 }
 
 }  // namespace casement

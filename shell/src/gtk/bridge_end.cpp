@@ -13,10 +13,11 @@ struct BridgeEnd {
 };
 
 void reply(WebKitUserMessage* message, const Answer& answer) {
+  // Built from its members: g_variant_new would parse a format string for every answer.
+  GVariant* members[] = {g_variant_new_boolean(answer.kind == Answer::Kind::success),
+                         g_variant_new_string(answer.json.c_str())};
   webkit_user_message_send_reply(
-      message, webkit_user_message_new(answer_message,
-                                       g_variant_new("(bs)", answer.kind == Answer::Kind::success,
-                                                     answer.json.c_str())));
+      message, webkit_user_message_new(answer_message, g_variant_new_tuple(members, 2)));
 }
 
 gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {

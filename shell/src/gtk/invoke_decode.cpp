@@ -1,11 +1,17 @@
 #include "invoke_decode.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace casement::gtk {
 namespace {
 
-// The "v" member of the message, already unboxed by g_variant_get.
+struct VariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using Member = std::unique_ptr<GVariant, VariantUnref>;
+
+// The "v" member of the message, unboxed.
 SentPayload payload_of(GVariant* payload) {
   if (g_variant_is_of_type(payload, G_VARIANT_TYPE_STRING)) {
     gsize length = 0;
@@ -26,20 +32,23 @@ SentPayload payload_of(GVariant* payload) {
 std::optional<InvokeMessage> unpack_invoke(GVariant* parameters) {
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ayvssas)")))
     return std::nullopt;
-  const char *origin = nullptr, *url = nullptr;
-  GVariant *name_bytes = nullptr, *inner = nullptr;
-  GVariantIter* ancestor_list = nullptr;
-  g_variant_get(parameters, "(@ayv&s&sas)", &name_bytes, &inner, &origin, &url, &ancestor_list);
+  // Member by member: g_variant_get would spend most of the reading on its format string.
+  const auto member = [parameters](gsize index) {
+    return Member(g_variant_get_child_value(parameters, index));
+  };
+  const Member name = member(0), boxed = member(1), origin = member(2), url = member(3),
+               ancestors = member(4);
+  const Member payload(g_variant_get_variant(boxed.get()));
   gsize name_length = 0;
   const auto* name_data =
-      static_cast<const char*>(g_variant_get_fixed_array(name_bytes, &name_length, 1));
-  InvokeMessage message{std::string(name_data ? name_data : "", name_length), payload_of(inner),
-                        origin, url, {}, std::nullopt};
-  g_variant_unref(name_bytes);
-  g_variant_unref(inner);
-  const char* ancestor = nullptr;
-  while (g_variant_iter_next(ancestor_list, "&s", &ancestor)) message.ancestors.emplace_back(ancestor);
-  g_variant_iter_free(ancestor_list);
+      static_cast<const char*>(g_variant_get_fixed_array(name.get(), &name_length, 1));
+  InvokeMessage message{std::string(name_data ? name_data : "", name_length),
+                        payload_of(payload.get()), g_variant_get_string(origin.get(), nullptr),
+                        g_variant_get_string(url.get(), nullptr), {}, std::nullopt};
+  gsize count = 0;
+  const gchar** around = g_variant_get_strv(ancestors.get(), &count);
+  message.ancestors.assign(around, around + count);
+  g_free(around);
   return message;
 }
 

@@ -7,6 +7,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,35 @@ struct Document {
   std::string url;
 };
 
+struct VariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+// A document's part of every message it sends, made once when its `post` function is made.
+struct CallerValues {
+  VariantPtr origin;     // s
+  VariantPtr url;        // s
+  VariantPtr ancestors;  // as
+};
+
+CallerValues caller_values(const Document& document) {
+  GVariantBuilder ancestors;
+  g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
+  for (const auto& ancestor : document.ancestors)
+    g_variant_builder_add(&ancestors, "s", ancestor.c_str());
+  return {VariantPtr(g_variant_ref_sink(g_variant_new_string(document.origin.c_str()))),
+          VariantPtr(g_variant_ref_sink(g_variant_new_string(document.url.c_str()))),
+          VariantPtr(g_variant_ref_sink(g_variant_builder_end(&ancestors)))};
+}
+
 // What a document's `post` function is bound to. The caller's origin and address are those of
 // the document the function was made for: a function taken from a frame that has since
 // navigated still speaks for its own document, never for the frame's new one.
 struct FrameBinding {
   const Extension* extension;
   guint64 page_id;
-  Document document;
+  CallerValues caller;
 };
 
 // A call waiting for the shell's answer.
@@ -77,10 +100,10 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
   GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
   if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
-    gboolean success = FALSE;
-    const char* json = nullptr;
-    g_variant_get(parameters, "(b&s)", &success, &json);
-    settle(call, success, json);
+    // Member by member: g_variant_get would parse its format string for every answer.
+    const VariantPtr success(g_variant_get_child_value(parameters, 0));
+    const VariantPtr json(g_variant_get_child_value(parameters, 1));
+    settle(call, g_variant_get_boolean(success.get()), g_variant_get_string(json.get(), nullptr));
   } else {
     std::string text = "\"the shell did not answer";
     if (error) {
@@ -152,18 +175,13 @@ bool may_call(const Extension& extension, guint64 page_id, const std::string& co
                            document.url);
 }
 
-std::string valid_utf8(char* text) {
-  if (!text) return {};
-  std::string out;
-  if (g_utf8_validate(text, -1, nullptr)) {
-    out = text;
-  } else {
-    char* fixed = g_utf8_make_valid(text, -1);
-    out = fixed;
-    g_free(fixed);
-  }
+// The text, taken over, as UTF-8 that a GVariant string can hold: bad sequences become U+FFFD.
+char* valid_utf8(char* text) {
+  if (!text) return g_strdup("");
+  if (g_utf8_validate(text, -1, nullptr)) return text;
+  char* fixed = g_utf8_make_valid(text, -1);
   g_free(text);
-  return out;
+  return fixed;
 }
 
 // A script string as UTF-8, whole (a U+0000 inside stays); lone surrogates, which UTF-8 cannot
@@ -190,7 +208,7 @@ void post(GPtrArray* args, gpointer data) {
   auto* payload_value = JSC_VALUE(args->pdata[1]);
   GVariant* payload = nullptr;
   if (jsc_value_is_string(payload_value)) {
-    payload = g_variant_new_string(valid_utf8(jsc_value_to_string(payload_value)).c_str());
+    payload = g_variant_new_take_string(valid_utf8(jsc_value_to_string(payload_value)));
   } else if (jsc_value_is_typed_array(payload_value)) {
     gsize length = 0;
     const auto* bytes = static_cast<const guint8*>(jsc_value_typed_array_get_data(payload_value, &length));
@@ -208,13 +226,11 @@ void post(GPtrArray* args, gpointer data) {
   GBytes* name_bytes = well_formed_text(JSC_VALUE(args->pdata[0]));
   GVariant* name = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name_bytes, TRUE);
   g_bytes_unref(name_bytes);
-  GVariantBuilder ancestors;
-  g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
-  for (const auto& ancestor : binding.document.ancestors)
-    g_variant_builder_add(&ancestors, "s", ancestor.c_str());
-  WebKitUserMessage* message = webkit_user_message_new(
-      invoke_message, g_variant_new("(@ayvssas)", name, payload, binding.document.origin.c_str(),
-                                    binding.document.url.c_str(), &ancestors));
+  // Built from its members: g_variant_new would parse a format string for every call.
+  GVariant* members[] = {name, g_variant_new_variant(payload), binding.caller.origin.get(),
+                         binding.caller.url.get(), binding.caller.ancestors.get()};
+  WebKitUserMessage* message =
+      webkit_user_message_new(invoke_message, g_variant_new_tuple(members, 5));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
                                JSC_VALUE(g_object_ref(args->pdata[3]))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
@@ -227,7 +243,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   const guint64 page_id = webkit_web_page_get_id(page);
   const Document document = read_document(frame, extension.origin_world);
-  auto* binding = new FrameBinding{&extension, page_id, document};
+  auto* binding = new FrameBinding{&extension, page_id, caller_values(document)};
   JSCValue* post_function = jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), binding,
       [](gpointer b) { delete static_cast<FrameBinding*>(b); },
