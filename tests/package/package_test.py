@@ -12,8 +12,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_display import wait_for, x  # noqa: E402
 import xml.etree.ElementTree as ElementTree
 
 PACKAGE = sys.argv[1] if len(sys.argv) > 1 else ""
@@ -23,20 +25,6 @@ VALIDATE = os.path.join(os.path.dirname(__file__), "../contextgen/desktop_files_
 
 def run(*args, timeout=300):
     return subprocess.run(args, capture_output=True, text=True, timeout=timeout)
-
-
-def x(*args):
-    return run(*args, timeout=10).stdout.strip()
-
-
-def wait_for(predicate, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return predicate()
 
 
 class Package(unittest.TestCase):
@@ -106,7 +94,7 @@ class Package(unittest.TestCase):
         process = subprocess.Popen([executable], stderr=subprocess.PIPE, text=True)
         try:
             windows = wait_for(lambda: process.poll() is None and x(
-                "xdotool", "search", "--onlyvisible", "--pid", str(process.pid)).split())
+                "xdotool", "search", "--onlyvisible", "--pid", str(process.pid)).split(), timeout=30)
             if not windows:
                 process.kill()
                 self.fail(f"no window; status {process.wait()}: {process.stderr.read()}")

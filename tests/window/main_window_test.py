@@ -9,8 +9,10 @@ import os
 import subprocess
 import sys
 import threading
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_display import wait_for, x  # noqa: E402
 
 EXECUTABLE = sys.argv[1] if len(sys.argv) > 1 else "orvanta-loopback"
 LOADED = "/loaded"
@@ -36,20 +38,6 @@ class Site(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
-
-
-def x(*args):
-    return subprocess.run(args, capture_output=True, text=True, timeout=10).stdout.strip()
-
-
-def wait_for(predicate, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return predicate()
 
 
 class MainWindow(unittest.TestCase):
