@@ -27,8 +27,9 @@ struct Answer {
 // channel reports itself abandoned, and whoever made it decides the failure the script sees.
 class AnswerChannel {
 public:
-  // Receives the answer, or nothing when the channel was abandoned.
-  using Settle = std::function<void(std::optional<Answer>)>;
+  // Receives the answer, or nothing when the channel was abandoned. Move-only, so a callback that
+  // owns what it captures is kept in place rather than on the heap.
+  using Settle = std::move_only_function<void(std::optional<Answer>)>;
 
   explicit AnswerChannel(Settle settle) : settle_(std::move(settle)) {}
   AnswerChannel(AnswerChannel&& other) noexcept : settle_(std::exchange(other.settle_, nullptr)) {}

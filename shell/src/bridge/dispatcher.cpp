@@ -10,8 +10,10 @@ namespace {
 
 // What a call's channel reports back while the handler may still be running.
 struct Pending {
-  explicit Pending(AnswerChannel::Settle deliver) : deliver(std::move(deliver)) {}
+  Pending(AnswerChannel::Settle deliver, std::string name)
+      : deliver(std::move(deliver)), name(std::move(name)) {}
   AnswerChannel::Settle deliver;
+  std::string name;
   bool dispatching = true;
   bool abandoned = false;
 };
@@ -94,11 +96,11 @@ void Dispatcher::dispatch(Call call) {
 
   // A channel dropped while its handler runs is answered once the handler has said whether it
   // knew the command; one dropped later is answered at once.
-  auto pending = std::make_shared<Pending>(std::move(call.settle));
-  AnswerChannel channel([pending, name = call.name](std::optional<Answer> answer) {
+  auto pending = std::make_shared<Pending>(std::move(call.settle), call.name);
+  AnswerChannel channel([pending](std::optional<Answer> answer) {
     if (answer) pending->deliver(std::move(*answer));
     else if (pending->dispatching) pending->abandoned = true;
-    else pending->deliver(Answer::failure_text(dropped(name)));
+    else pending->deliver(Answer::failure_text(dropped(pending->name)));
   });
 
   bool handled = false;

@@ -29,10 +29,10 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     return TRUE;
   }
   auto& call = std::get<DecodedInvoke>(decoded);
-  auto held = share_ref(message);
   end.host.dispatch(Call{std::move(call.name), std::move(call.payload),
                                Caller{end.label, end.label, std::move(call.origin), std::move(call.url)},
-                               [held](std::optional<Answer> answer) {
+                               [held = GObjectPtr<WebKitUserMessage>(WEBKIT_USER_MESSAGE(g_object_ref(message)))](
+                                   std::optional<Answer> answer) {
                                  // The dispatcher never hands back an empty answer.
                                  if (answer) reply(held.get(), *answer);
                                }});

@@ -14,10 +14,4 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-// Shares one reference among copies (for callbacks that must be copyable).
-template <typename T>
-std::shared_ptr<T> share_ref(T* object) {
-  return std::shared_ptr<T>(static_cast<T*>(g_object_ref(object)), GObjectUnref{});
-}
-
 }  // namespace casement::gtk

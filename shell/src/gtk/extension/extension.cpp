@@ -187,6 +187,15 @@ char* valid_utf8(char* text) {
 // A script string as UTF-8, whole (a U+0000 inside stays); lone surrogates, which UTF-8 cannot
 // hold, become U+FFFD.
 GBytes* well_formed_text(JSCValue* string) {
+  // Most names convert directly. The engine turns a string holding a lone surrogate into no
+  // bytes at all, so empty or invalid text (or a U+0000, where the check stops) takes the slower
+  // trip through the script engine.
+  if (GBytes* direct = jsc_value_to_string_as_bytes(string)) {
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(direct, &size));
+    if (size > 0 && g_utf8_validate_len(bytes, size, nullptr)) return direct;
+    g_bytes_unref(direct);
+  }
   JSCValue* fixed = jsc_value_object_invoke_method(string, "toWellFormed", G_TYPE_NONE);
   const bool usable = fixed && jsc_value_is_string(fixed);
   GBytes* text = jsc_value_to_string_as_bytes(usable ? fixed : string);
