@@ -23,11 +23,12 @@ using unit::Reply;
 // Calls a group's handler as the bridge would after the policy let the call through; nothing
 // when the group does not know the command.
 std::optional<Reply> call(casement::Plugin& group, const std::string& command,
-                          casement::Payload args = json::object()) {
+                          casement::Payload args = json::object(), std::string webview = "main") {
   std::optional<Answer> answer;
   casement::AnswerChannel channel([&](std::optional<Answer> a) { answer = std::move(a); });
+  casement::Caller caller{webview, webview, {}, {}};
   casement::CommandRequest request{"plugin:" + std::string(group.name()) + "|" + command,
-                                   std::move(args), std::move(channel), {}, std::nullopt};
+                                   std::move(args), std::move(channel), std::move(caller), std::nullopt};
   if (!group.handle({command, std::move(request), {}})) return std::nullopt;
   if (!answer) return failure("no answer");
   return Reply{answer->kind == Answer::Kind::success, json::parse(answer->json)};
@@ -214,8 +215,78 @@ TEST(AppGroup, AnswersNameAndVersions) {
   EXPECT_EQ(call(*group, "app_hide"), std::nullopt);
 }
 
-TEST(ResourcesGroup, HasNoIdsYet) {
-  auto group = casement::resources_group();
+// Stands for a native object: says when it is released.
+class Marker final : public casement::Resource {
+public:
+  static constexpr std::string_view kind_name = "image";
+  Marker(std::vector<std::string>& released, std::string name)
+      : released_(released), name_(std::move(name)) {}
+  ~Marker() override { released_.push_back(name_); }
+  std::string_view kind() const override { return kind_name; }
+
+private:
+  std::vector<std::string>& released_;
+  std::string name_;
+};
+
+class OtherKind final : public casement::Resource {
+public:
+  static constexpr std::string_view kind_name = "menu item";
+  std::string_view kind() const override { return kind_name; }
+};
+
+// What a look-up gives a page: "found" or its failure.
+template <typename T>
+std::string outcome(const std::variant<T*, std::string>& found) {
+  if (auto* failure = std::get_if<std::string>(&found)) return *failure;
+  return std::get<T*>(found) ? "found" : "null";
+}
+
+TEST(ResourceTable, BelongsToTheWebViewThatMadeItUntilItsDocumentGoes) {
+  std::vector<std::string> released;
+  casement::ResourceTable table;
+  const auto first = table.add("main", std::make_unique<Marker>(released, "first"));
+  const auto other = table.add("side", std::make_unique<Marker>(released, "other"));
+  const auto second = table.add("main", std::make_unique<Marker>(released, "second"));
+  const auto item = table.add("main", std::make_unique<OtherKind>());
+  EXPECT_EQ((std::vector{first, other, second, item}), (std::vector<casement::ResourceId>{1, 2, 3, 4}));
+
+  EXPECT_EQ(outcome(table.find<Marker>(first, "main")), "found");
+  EXPECT_EQ(outcome(table.find<Marker>(other, "main")), "resource id 2 is invalid");
+  EXPECT_EQ(outcome(table.find<Marker>(9, "main")), "resource id 9 is invalid");
+  EXPECT_EQ(outcome(table.find<Marker>(item, "main")), "resource id 4 is a menu item, not an image");
+  EXPECT_EQ(outcome(table.find<OtherKind>(first, "main")), "resource id 1 is an image, not a menu item");
+
+  // A page closes only its own; another web view's id reads as unknown and stays.
+  EXPECT_FALSE(table.close(other, "main"));
+  EXPECT_TRUE(table.close(first, "main"));
+  EXPECT_FALSE(table.close(first, "main"));
+  EXPECT_EQ(released, std::vector<std::string>{"first"});
+
+  // A new document (or the web view going) releases what the old one made, and nothing else.
+  table.forget("main");
+  EXPECT_EQ(released, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(outcome(table.find<Marker>(other, "side")), "found");
+  // Ids are never handed out twice.
+  EXPECT_EQ(table.add("main", std::make_unique<OtherKind>()), 5u);
+
+  table.clear();
+  EXPECT_EQ(released, (std::vector<std::string>{"first", "second", "other"}));
+  EXPECT_EQ(table.size(), 0u);
+}
+
+TEST(ResourcesGroup, ClosesOnlyTheCallersOwnResources) {
+  std::vector<std::string> released;
+  casement::ResourceTable table;
+  const auto mine = table.add("main", std::make_unique<Marker>(released, "mine"));
+  const auto theirs = table.add("side", std::make_unique<Marker>(released, "theirs"));
+  auto group = casement::resources_group(table);
+  EXPECT_EQ(call(*group, "close", json{{"rid", theirs}}), failure("resource id 2 is invalid"));
+  EXPECT_EQ(call(*group, "close", json{{"rid", mine}}), ok(nullptr));
+  EXPECT_EQ(released, std::vector<std::string>{"mine"});
+  EXPECT_EQ(call(*group, "close", json{{"rid", mine}}), failure("resource id 1 is invalid"));
+  EXPECT_EQ(call(*group, "close", json{{"rid", theirs}}, "side"), ok(nullptr));
   EXPECT_EQ(call(*group, "close", json{{"rid", 3}}), failure("resource id 3 is invalid"));
   EXPECT_EQ(call(*group, "close", json{{"rid", -1}}),
             failure("invalid args `rid` for command `close`: invalid type: integer `-1`, "

@@ -3,6 +3,7 @@
 // alone: app, path and resources.
 
 #include "groups/platform_directories.hpp"
+#include "resources/resource_table.hpp"
 
 #include <casement/context.hpp>
 #include <casement/plugin.hpp>
@@ -16,6 +17,7 @@ std::unique_ptr<Plugin> app_group(PackageInfo package);
 // The app* directories are the platform's with `identifier` below them.
 std::unique_ptr<Plugin> path_group(std::string identifier,
                                    std::unique_ptr<const PlatformDirectories> directories);
-std::unique_ptr<Plugin> resources_group();
+// Closes the resources a page holds in `table`.
+std::unique_ptr<Plugin> resources_group(ResourceTable& table);
 
 }  // namespace casement

@@ -2,6 +2,7 @@
 
 #include "backend/backend.hpp"
 #include "events/listeners.hpp"
+#include "resources/resource_table.hpp"
 
 #include <casement/context.hpp>
 #include <casement/plugin.hpp>
@@ -15,7 +16,7 @@ namespace casement {
 // The image, menu and tray groups are not built yet: their commands answer "not found". The
 // groups keep references to what they are given, which the shell owns and keeps longer.
 std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, EventListeners& events,
-                                                 const AppContext& context);
+                                                 ResourceTable& resources, const AppContext& context);
 
 std::unique_ptr<Plugin> window_group(backend::Backend& backend);
 std::unique_ptr<Plugin> webview_group(backend::Backend& backend);

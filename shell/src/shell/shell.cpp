@@ -24,7 +24,7 @@ Shell::Shell(Builder& builder, AppContext context)
       launcher_(std::move(builder.launcher())),
       page_scripts_(assemble_page_scripts(context_, builder.plugins())) {}
 
-Shell::~Shell() = default;
+Shell::~Shell() { resources_.clear(); }
 
 std::optional<RunError> Shell::create_windows() {
   const auto& config = context_.config;
@@ -53,7 +53,7 @@ std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, App
   shell->last_closed_ = [backend = shell->backend_.get()] { backend->quit(0); };
 
   auto plugins = std::move(builder.plugins());
-  for (auto& group : core_groups(*shell->backend_, shell->events_, shell->context_))
+  for (auto& group : core_groups(*shell->backend_, shell->events_, shell->resources_, shell->context_))
     plugins.push_back(std::move(group));
   shell->dispatcher_ = std::make_unique<Dispatcher>(shell->context_.policy,
                                                     std::move(builder.handler()), std::move(plugins));

@@ -2,6 +2,7 @@
 
 #include "backend/backend.hpp"
 #include "events/listeners.hpp"
+#include "resources/resource_table.hpp"
 
 #include <casement/builder.hpp>
 #include <casement/context.hpp>
@@ -44,6 +45,7 @@ public:
   backend::Backend& backend() { return *backend_; }
   Dispatcher& dispatcher() { return *dispatcher_; }
   const EventListeners& events() const { return events_; }
+  const ResourceTable& resources() const { return resources_; }
   // Called when the last window has closed; by default it ends the event loop with status 0.
   void on_last_window_closed(std::function<void()> action) { last_closed_ = std::move(action); }
 
@@ -51,8 +53,9 @@ public:
   const std::vector<PageScript>& page_scripts() const override { return page_scripts_; }
   opener::Launcher& launcher() override { return *launcher_; }
   void dispatch(Call call) override { dispatcher_->dispatch(std::move(call)); }
-  void document_committed(std::string_view webview) override { events_.forget(webview); }
-  void webview_gone(std::string_view webview) override { events_.forget(webview); }
+  // What a document registered or made goes with it.
+  void document_committed(std::string_view webview) override { forget(webview); }
+  void webview_gone(std::string_view webview) override { forget(webview); }
   void last_window_closed() override {
     if (last_closed_) last_closed_();
   }
@@ -60,11 +63,16 @@ public:
 private:
   Shell(Builder& builder, AppContext context);
   std::optional<RunError> create_windows();
+  void forget(std::string_view webview) {
+    events_.forget(webview);
+    resources_.forget(webview);
+  }
 
   AppContext context_;
   std::unique_ptr<opener::Launcher> launcher_;
   std::vector<PageScript> page_scripts_;
   EventListeners events_;
+  ResourceTable resources_;
   std::function<void()> last_closed_;
   std::unique_ptr<Dispatcher> dispatcher_;
   // Last, so it goes first: its windows may report to the host while they close.
