@@ -1,0 +1,154 @@
+// Images decoded by the Windows Imaging Component: the encoded bytes are read where they lie, the
+// first frame's size is checked, and only then are its pixels converted to RGBA and copied out.
+#include "image/decode.hpp"
+
+#include "com_ptr.hpp"
+#include "engine_text.hpp"
+#include "image_header.hpp"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace casement {
+namespace {
+
+using win32::ComPtr;
+
+std::string cannot_decode(std::string why) {
+  return "the image could not be decoded: " + std::move(why);
+}
+
+// The words for a failed step: the codes a page's bad bytes cause get plain ones.
+std::string step_failure(const char* step, HRESULT result) {
+  switch (result) {
+    // Wine answers this for a damaged PNG too: its decoder reads every pixel when it opens one.
+    case WINCODEC_ERR_COMPONENTNOTFOUND:
+    case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
+      return cannot_decode("it is damaged, cut short or in a format this system does not read");
+    case E_OUTOFMEMORY:
+      return cannot_decode("there is not enough memory");
+    default:
+      return cannot_decode(std::string(step) + " failed (" + win32::hresult_text(result) + ")");
+  }
+}
+
+// COM for the length of one decoding. The UI thread has its apartment already, and a thread in
+// the multithreaded one is counted once more; a thread without one enters the multithreaded
+// apartment until the decoding ends: the imaging objects live in either, and it needs no message
+// loop. The objects of the decoding go before this does.
+class ComUse {
+public:
+  ComUse() : entered_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ComUse(const ComUse&) = delete;
+  ComUse& operator=(const ComUse&) = delete;
+  ~ComUse() {
+    // S_OK and S_FALSE each take a CoUninitialize; RPC_E_CHANGED_MODE (an STA thread) none.
+    if (SUCCEEDED(entered_)) CoUninitialize();
+  }
+
+private:
+  HRESULT entered_;
+};
+
+bool within_limits(std::uint32_t width, std::uint32_t height) {
+  return width <= max_image_side && height <= max_image_side &&
+         std::uint64_t{4} * width * height <= max_image_bytes;
+}
+
+std::string too_large(std::uint32_t width, std::uint32_t height) {
+  return "the image is too large to decode: " + std::to_string(width) + " by " +
+         std::to_string(height) + " pixels, where at most " + std::to_string(max_image_side) +
+         " a side and " + std::to_string(max_image_bytes >> 20) + " MiB of pixels are allowed";
+}
+
+ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
+  ComPtr<IWICImagingFactory> factory;
+  {
+    IWICImagingFactory* made = nullptr;
+    const HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                            __uuidof(IWICImagingFactory),
+                                            reinterpret_cast<void**>(&made));
+    factory = ComPtr<IWICImagingFactory>::adopt(made);
+    if (FAILED(result)) return step_failure("starting the imaging component", result);
+  }
+
+  ComPtr<IWICStream> stream;
+  {
+    IWICStream* made = nullptr;
+    HRESULT result = factory->CreateStream(&made);
+    stream = ComPtr<IWICStream>::adopt(made);
+    // The stream reads the caller's bytes in place and goes before they do; it takes a writable
+    // pointer, but a decoder only reads.
+    if (SUCCEEDED(result))
+      result = stream->InitializeFromMemory(const_cast<BYTE*>(encoded.data()),
+                                            static_cast<DWORD>(encoded.size()));
+    if (FAILED(result)) return step_failure("reading the bytes", result);
+  }
+
+  ComPtr<IWICBitmapDecoder> decoder;
+  {
+    IWICBitmapDecoder* made = nullptr;
+    const HRESULT result = factory->CreateDecoderFromStream(
+        stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &made);
+    decoder = ComPtr<IWICBitmapDecoder>::adopt(made);
+    if (FAILED(result)) return step_failure("reading the header", result);
+  }
+
+  ComPtr<IWICBitmapFrameDecode> frame;
+  {
+    IWICBitmapFrameDecode* made = nullptr;
+    const HRESULT result = decoder->GetFrame(0, &made);
+    frame = ComPtr<IWICBitmapFrameDecode>::adopt(made);
+    if (FAILED(result)) return step_failure("reading the first frame", result);
+  }
+
+  UINT width = 0;
+  UINT height = 0;
+  if (const HRESULT result = frame->GetSize(&width, &height); FAILED(result))
+    return step_failure("reading the size", result);
+  if (width == 0 || height == 0) return cannot_decode("it has no pixels");
+  if (!within_limits(width, height)) return too_large(width, height);
+
+  ComPtr<IWICBitmapSource> rgba;
+  {
+    IWICBitmapSource* made = nullptr;
+    const HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat32bppRGBA, frame.Get(), &made);
+    rgba = ComPtr<IWICBitmapSource>::adopt(made);
+    if (FAILED(result)) return step_failure("converting the pixels to RGBA", result);
+  }
+
+  // Within the limits above, so the sizes fit a UINT.
+  const UINT stride = 4 * width;
+  RgbaImage image{width, height, {}};
+  image.pixels.resize(std::size_t{stride} * height);
+  if (const HRESULT result = rgba->CopyPixels(nullptr, stride, static_cast<UINT>(image.pixels.size()),
+                                              image.pixels.data());
+      FAILED(result))
+    return step_failure("reading the pixels", result);
+  return image;
+}
+
+}  // namespace
+
+ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
+  // The memory stream counts its bytes in a DWORD.
+  if (encoded.size() > std::numeric_limits<DWORD>::max())
+    return cannot_decode("it is larger than 4 GiB");
+  // Checked before the decoder opens the bytes too: some decoders read every pixel then.
+  if (const auto claimed = win32::claimed_size(encoded);
+      claimed && !within_limits(claimed->width, claimed->height))
+    return too_large(claimed->width, claimed->height);
+  const ComUse com;
+  try {
+    return decode_first_frame(encoded);
+  } catch (const std::bad_alloc&) {
+    return cannot_decode("there is not enough memory");
+  }
+}
+
+}  // namespace casement
