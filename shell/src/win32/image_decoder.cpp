@@ -30,6 +30,13 @@ std::string step_failure(const char* step, HRESULT result) {
     case WINCODEC_ERR_COMPONENTNOTFOUND:
     case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
       return cannot_decode("it is damaged, cut short or in a format this system does not read");
+    case WINCODEC_ERR_BADIMAGE:
+    case WINCODEC_ERR_BADHEADER:
+    case WINCODEC_ERR_FRAMEMISSING:
+    case WINCODEC_ERR_BADSTREAMDATA:
+    case WINCODEC_ERR_STREAMREAD:
+    case WINCODEC_ERR_STREAMNOTAVAILABLE:
+      return cannot_decode("it is damaged or cut short");
     case E_OUTOFMEMORY:
       return cannot_decode("there is not enough memory");
     default:
@@ -136,6 +143,7 @@ ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
 }  // namespace
 
 ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
+  if (encoded.empty()) return cannot_decode("there are no bytes");
   // The memory stream counts its bytes in a DWORD.
   if (encoded.size() > std::numeric_limits<DWORD>::max())
     return cannot_decode("it is larger than 4 GiB");
