@@ -198,6 +198,12 @@ TEST(WindowsImageDecoder, DamagedOrForeignBytesAreFailuresInWords) {
   const Bytes header_only = png_header(8, 8, rgba);
   const auto cut = [&](std::size_t size) { return Bytes(whole.begin(), whole.begin() + size); };
   const Bytes icon = ico(2, 2, 32, png(2, 2, rgba, two_by_two_rgba));
+  // Whole, they decode: the failures below are the cuts'.
+  ASSERT_TRUE(std::holds_alternative<RgbaImage>(decode_image(whole)));
+  ASSERT_TRUE(std::holds_alternative<RgbaImage>(decode_image(icon)));
+  // Only the start of the text is checked: the step that fails differs. Wine's PNG decoder reads
+  // every pixel as it opens the file, so there a damaged PNG fails as a format no decoder takes;
+  // Windows' decoders may open it and report the damage at a later step.
   const struct {
     const char* name;
     Bytes encoded;
