@@ -454,7 +454,7 @@ TEST_F(CommandGroups, PageMakesReadsAndClosesAnImage) {
                              json(std::vector<int>(std::begin(pixels), std::end(pixels))),
                              nullptr,
                              "resource id " + rid.dump() + " is invalid",
-                             "the PNG image is incomplete"}));
+                             "the PNG image is incomplete or damaged"}));
   EXPECT_EQ(app->shell().resources().size(), 0u);
 }
 

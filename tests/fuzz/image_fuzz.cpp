@@ -9,12 +9,24 @@
 
 #include <glib.h>
 
+#include <cstdlib>
 #include <variant>
 
+namespace {
+
+// A loader dropped open, a bad argument to GdkPixbuf: an abort, so that libFuzzer keeps the input
+// (GLib's own fatal messages stop the process with a trap, which it does not catch).
+GLogWriterOutput abort_on_warnings(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                   gpointer data) {
+  const auto output = g_log_writer_standard_streams(level, fields, count, data);
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) std::abort();
+  return output;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A loader dropped open, a bad argument to GdkPixbuf: fatal, so libFuzzer keeps the input.
-  g_log_set_always_fatal(
-      static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL));
+  g_log_set_writer_func(abort_on_warnings, nullptr, nullptr);
   return 0;
 }
 

@@ -184,7 +184,7 @@ TEST_F(ImageDecoder, EveryTruncationIsRefused) {
       EXPECT_NE(failure_of(cut), "decoded") << name << " cut to " << size << " bytes";
     }
     EXPECT_EQ(failure_of(Bytes(bytes.begin(), bytes.end() - 1)),
-              std::string("the ") + name + " image is incomplete");
+              std::string("the ") + name + " image is incomplete or damaged");
   }
 }
 
@@ -218,6 +218,10 @@ TEST_F(ImageDecoder, OtherBytesAreRefused) {
       {text("BM\x3a\0\0\0"), not_an_image},
       {text("GIF88a"), not_an_image},
       {{0, 0, 1, 0, 0, 0}, not_an_image},  // an icon directory of no entries
+      // A frame 0 pixels wide, which GdkPixbuf's GIF loader meets with a critical warning.
+      {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9,
+        4, 1, 0, 0, 0, 0, ',', 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'},
+       "the GIF image is incomplete or damaged"},
       {bad_crc, "decoded"},
   };
   for (const auto& [bytes, expected] : cases) {

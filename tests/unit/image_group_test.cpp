@@ -156,7 +156,7 @@ TEST(ImageGroup, FromBytesAnswersWhatTheDecoderMade) {
 
   // The decoder's failures, and answers that break its promise, reach the page; nothing is kept.
   const std::pair<ImageDecoding, Reply> answers[] = {
-      {std::string("the PNG image is incomplete"), failure("the PNG image is incomplete")},
+      {std::string("the PNG image is incomplete or damaged"), failure("the PNG image is incomplete or damaged")},
       {RgbaImage{2, 2, std::vector<std::uint8_t>(15)},
        failure("the image decoder gave pixels that do not fit the image's size")},
       {RgbaImage{0, 0, {}}, failure(limits("0x0"))},

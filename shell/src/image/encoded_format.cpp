@@ -60,7 +60,7 @@ bool jpeg_whole(Bytes bytes) {
 }
 
 // Header, colour table, then extension and image blocks (each with its sub-blocks) up to the
-// trailer.
+// trailer. A frame without pixels counts as broken: GdkPixbuf's loader trips over it.
 bool gif_whole(Bytes bytes) {
   const auto table_size = [](std::uint8_t flags) -> std::uint64_t {
     return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0;
@@ -85,6 +85,8 @@ bool gif_whole(Bytes bytes) {
         break;
       case 0x2c:
         if (at + 10 > bytes.size()) return false;
+        if ((bytes[at + 5] == 0 && bytes[at + 6] == 0) || (bytes[at + 7] == 0 && bytes[at + 8] == 0))
+          return false;
         at += 10 + table_size(bytes[at + 9]) + 1;  // descriptor, colour table, LZW code size
         if (!skip_sub_blocks()) return false;
         break;
@@ -142,7 +144,7 @@ std::variant<ImageFormat, std::string> whole_image_format(Bytes bytes) {
       whole = ico_whole(bytes);
       break;
   }
-  if (!whole) return "the " + std::string(format_name(*format)) + " image is incomplete";
+  if (!whole) return "the " + std::string(format_name(*format)) + " image is incomplete or damaged";
   return *format;
 }
 
