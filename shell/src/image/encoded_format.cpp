@@ -59,8 +59,21 @@ bool jpeg_whole(Bytes bytes) {
   return std::adjacent_find(scan, bytes.end(), marker(0xd9)) != bytes.end();
 }
 
+std::uint32_t little_endian16(Bytes bytes, std::size_t at) {
+  return std::uint32_t{bytes[at + 1]} << 8 | bytes[at];
+}
+
+// The image descriptor at `at` has pixels and lies within the logical screen.
+bool frame_fits(Bytes bytes, std::size_t at) {
+  const auto left = little_endian16(bytes, at + 1), top = little_endian16(bytes, at + 3);
+  const auto width = little_endian16(bytes, at + 5), height = little_endian16(bytes, at + 7);
+  return width > 0 && height > 0 && left + width <= little_endian16(bytes, 6) &&
+         top + height <= little_endian16(bytes, 8);
+}
+
 // Header, colour table, then extension and image blocks (each with its sub-blocks) up to the
-// trailer. A frame without pixels counts as broken: GdkPixbuf's loader trips over it.
+// trailer. A frame without pixels, or one reaching outside the logical screen, counts as broken:
+// GdkPixbuf's loader trips over both.
 bool gif_whole(Bytes bytes) {
   const auto table_size = [](std::uint8_t flags) -> std::uint64_t {
     return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0;
@@ -85,8 +98,7 @@ bool gif_whole(Bytes bytes) {
         break;
       case 0x2c:
         if (at + 10 > bytes.size()) return false;
-        if ((bytes[at + 5] == 0 && bytes[at + 6] == 0) || (bytes[at + 7] == 0 && bytes[at + 8] == 0))
-          return false;
+        if (!frame_fits(bytes, at)) return false;
         at += 10 + table_size(bytes[at + 9]) + 1;  // descriptor, colour table, LZW code size
         if (!skip_sub_blocks()) return false;
         break;
