@@ -218,9 +218,13 @@ TEST_F(ImageDecoder, OtherBytesAreRefused) {
       {text("BM\x3a\0\0\0"), not_an_image},
       {text("GIF88a"), not_an_image},
       {{0, 0, 1, 0, 0, 0}, not_an_image},  // an icon directory of no entries
-      // A frame 0 pixels wide, which GdkPixbuf's GIF loader meets with a critical warning.
+      // Frames GdkPixbuf's GIF loader meets with critical warnings: one 0 pixels wide, one that
+      // lies outside its 1x1 screen.
       {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9,
         4, 1, 0, 0, 0, 0, ',', 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'},
+       "the GIF image is incomplete or damaged"},
+      {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9,
+        4, 0x2d, 0, 0, 0, 0, ',', 0, 1, 0, 1, 0, 1, 2, 2, 'D', 1, 0, ';'},
        "the GIF image is incomplete or damaged"},
       {bad_crc, "decoded"},
   };
