@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (clang, ASan + UBSan) and runs it, one process, over a fresh copy
 # of its seeds.
-#   bash tools/fuzz.sh <request_fuzz|bridge_fuzz|scope_fuzz> [runs] [more libFuzzer options]
+#   bash tools/fuzz.sh <request_fuzz|bridge_fuzz|scope_fuzz|image_fuzz> [runs] [more libFuzzer options]
 # The working corpus and any crash inputs land in build-fuzz/fuzz/<target>/; the committed seeds
 # in tests/fuzz/corpus/ stay as they are. Reproduce a crash: build-fuzz/bin/<target> <crash file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: tools/fuzz.sh <request_fuzz|bridge_fuzz|scope_fuzz> [runs] [libFuzzer options]}
+target=${1:?usage: tools/fuzz.sh <request_fuzz|bridge_fuzz|scope_fuzz|image_fuzz> [runs] [libFuzzer options]}
 runs=${2:-10000000}
 shift $(($# < 2 ? $# : 2))
 case "$target" in
-  request_fuzz | bridge_fuzz | scope_fuzz) ;;
+  request_fuzz | bridge_fuzz | scope_fuzz | image_fuzz) ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

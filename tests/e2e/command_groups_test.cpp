@@ -4,6 +4,8 @@
 
 #include "lib.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace vintrel_e2e {
@@ -353,10 +355,10 @@ TEST_F(CommandGroups, PathDirectoriesFromGLib) {
   }
 }
 
-TEST_F(CommandGroups, ImageMenuAndTrayHaveNoGroup) {
+TEST_F(CommandGroups, MenuAndTrayHaveNoGroup) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
-  for (const char* group : {"image", "menu", "tray"})
+  for (const char* group : {"menu", "tray"})
     EXPECT_EQ(app->dispatcher().plugin(group), nullptr) << group;
 }
 
@@ -402,7 +404,7 @@ TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
       {{"plugin:resources|close", {{"rid", 1}}}, {"err", "resource id 1 is invalid"}},
       {{"plugin:window|set_title", {{"title", "x"}}}, not_allowed("plugin:window|set_title")},
       {{"plugin:app|app_hide", json::object()}, not_allowed("plugin:app|app_hide")},
-      {{"plugin:image|new", json::object()}, {"err", "Command plugin:image|new not found"}},
+      {{"plugin:image|size", {{"rid", 1}}}, {"err", "resource id 1 is invalid"}},
       {{"plugin:menu|new", json::object()}, {"err", "Command plugin:menu|new not found"}},
       {{"plugin:tray|new", json::object()}, {"err", "Command plugin:tray|new not found"}},
   };
@@ -414,6 +416,46 @@ TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
   const json results = page_calls(webview, calls);
   ASSERT_EQ(results.size(), expected.size());
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], expected[i]) << calls[i];
+}
+
+// A local page makes an image from PNG bytes through the bridge, reads it back and closes it.
+TEST_F(CommandGroups, PageMakesReadsAndClosesAnImage) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(load(webview, "casement://localhost/"));
+
+  // Two pixels, opaque red and half-transparent blue.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 2, 1);
+  const guint8 pixels[] = {255, 0, 0, 255, 0, 0, 255, 128};
+  std::copy(std::begin(pixels), std::end(pixels), gdk_pixbuf_get_pixels(pixbuf));
+  gchar* png = nullptr;
+  gsize size = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &png, &size, "png", nullptr, nullptr));
+  const json bytes = std::vector<std::uint8_t>(png, png + size);
+  g_free(png);
+  g_object_unref(pixbuf);
+
+  const auto result = e2e::run_script(webview, "const bytes = " + bytes.dump() + R"JS(;
+    const invoke = window.__CASEMENT__.invoke;
+    const rid = await invoke('plugin:image|from_bytes', { bytes });
+    const out = [await invoke('plugin:image|size', { rid }), await invoke('plugin:image|rgba', { rid }),
+                 await invoke('plugin:resources|close', { rid })];
+    try { await invoke('plugin:image|rgba', { rid }); } catch (reason) { out.push(reason); }
+    try { await invoke('plugin:image|from_bytes', { bytes: bytes.slice(0, -1) }); }
+    catch (reason) { out.push(reason); }
+    return JSON.stringify([rid, out]);
+  )JS");
+  ASSERT_TRUE(result.ok) << result.error;
+  const json got = json::parse(json::parse(result.json).get<std::string>());
+  const json rid = got.at(0);
+  ASSERT_TRUE(rid.is_number_unsigned()) << got;
+  EXPECT_EQ(got.at(1), json({{{"width", 2}, {"height", 1}},
+                             json(std::vector<int>(std::begin(pixels), std::end(pixels))),
+                             nullptr,
+                             "resource id " + rid.dump() + " is invalid",
+                             "the PNG image is incomplete or damaged"}));
+  EXPECT_EQ(app->shell().resources().size(), 0u);
 }
 
 TEST_F(CommandGroups, RemotePageIsRefused) {

@@ -77,6 +77,11 @@ public:
   std::vector<backend::Monitor> monitors() const override { return screens; }
   std::optional<backend::Monitor> primary_monitor() const override { return std::nullopt; }
   casement::Theme theme() const override { return casement::Theme::light; }
+  // A decoder of its own: the first byte as a red pixel.
+  casement::ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
+    if (encoded.empty()) return std::string("no image");
+    return casement::RgbaImage{1, 1, {encoded[0], 0, 0, 255}};
+  }
   std::unique_ptr<casement::opener::Launcher> launcher() override { return nullptr; }
   std::unique_ptr<const casement::PlatformDirectories> directories() const override {
     return nullptr;
@@ -214,6 +219,22 @@ TEST_F(Events, AWebViewCannotUnlistenAnothersListener) {
   EXPECT_EQ(call(shell(), "event", "unlisten", {{"event", "ping"}, {"eventId", id}}, "second"),
             (Reply{true, nullptr}));
   EXPECT_EQ(reached(std::nullopt), (std::vector<std::string>{}));
+}
+
+// A page's images come from the backend's decoder and go with the document that made them.
+TEST(Shell, ImagesAreDecodedByTheBackendAndGoWithTheirDocument) {
+  auto started = start({window_entry("main")});
+  ASSERT_TRUE(started.shell);
+  auto& shell = *started.shell;
+  const auto rid = call(shell, "image", "from_bytes", {{"bytes", {7}}});
+  ASSERT_TRUE(rid.ok) << rid;
+  EXPECT_EQ(call(shell, "image", "rgba", {{"rid", rid.value}}), (Reply{true, {7, 0, 0, 255}}));
+  EXPECT_EQ(call(shell, "image", "from_bytes", {{"bytes", json::array()}}), (Reply{false, "no image"}));
+  EXPECT_EQ(shell.resources().size(), 1u);
+  shell.document_committed("main");
+  EXPECT_EQ(call(shell, "image", "size", {{"rid", rid.value}}),
+            (Reply{false, "resource id " + rid.value.dump() + " is invalid"}));
+  EXPECT_EQ(shell.resources().size(), 0u);
 }
 
 // Pages get physical pixels: the backend's logical ones times the scale, monitors by their own.

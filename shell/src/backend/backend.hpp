@@ -16,9 +16,11 @@
 #include <casement/plugin.hpp>
 
 #include "groups/platform_directories.hpp"
+#include "image/decode.hpp"
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -143,6 +145,10 @@ public:
 
   // The user's and the system's directories, for the path group.
   virtual std::unique_ptr<const PlatformDirectories> directories() const = 0;
+
+  // Encoded image bytes from a page (PNG, ICO, ...) as RGBA pixels, or why not; the platform's
+  // `casement::decode_image` (image/decode.hpp).
+  virtual ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const = 0;
 };
 
 // The backend linked into this program, made for `host`: RunError when the platform cannot run

@@ -1,6 +1,7 @@
 #include "groups.hpp"
 
 #include "app_path_resources.hpp"
+#include "image_group.hpp"
 
 namespace casement {
 
@@ -13,6 +14,9 @@ std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, Even
   groups.push_back(path_group(context.config.identifier, backend.directories()));
   groups.push_back(event_group(backend, events));
   groups.push_back(resources_group(resources));
+  groups.push_back(image_group(
+      [&backend](std::span<const std::uint8_t> encoded) { return backend.decode_image(encoded); },
+      resources));
   return groups;
 }
 

@@ -12,8 +12,8 @@
 
 namespace casement {
 
-// The shell's own command groups: app, window, webview, path, event and resources.
-// The image, menu and tray groups are not built yet: their commands answer "not found". The
+// The shell's own command groups: app, window, webview, path, event, resources and image.
+// The menu and tray groups are not built yet: their commands answer "not found". The
 // groups keep references to what they are given, which the shell owns and keeps longer.
 std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, EventListeners& events,
                                                  ResourceTable& resources, const AppContext& context);

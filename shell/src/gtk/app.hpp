@@ -65,6 +65,9 @@ public:
   Theme theme() const override;
   std::unique_ptr<opener::Launcher> launcher() override { return opener::platform_launcher(); }
   std::unique_ptr<const PlatformDirectories> directories() const override;
+  ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
+    return casement::decode_image(encoded);
+  }
 
   const AppContext& context() const { return host_.context(); }
 

@@ -15,3 +15,14 @@ template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 }  // namespace casement::gtk
+
+namespace casement::gtk {
+
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// Owns an error that a GLib call set.
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+}  // namespace casement::gtk

@@ -1,0 +1,163 @@
+#include "image/encoded_format.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace casement {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool starts_with(Bytes bytes, std::string_view signature) {
+  return bytes.size() >= signature.size() &&
+         std::equal(signature.begin(), signature.end(), bytes.begin(),
+                    [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+}
+
+std::uint32_t big_endian32(Bytes bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+         std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+std::uint32_t little_endian32(Bytes bytes, std::size_t at) {
+  return std::uint32_t{bytes[at + 3]} << 24 | std::uint32_t{bytes[at + 2]} << 16 |
+         std::uint32_t{bytes[at + 1]} << 8 | bytes[at];
+}
+
+std::optional<ImageFormat> signature(Bytes bytes) {
+  using namespace std::string_view_literals;
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n"sv)) return ImageFormat::png;
+  if (starts_with(bytes, "\xff\xd8\xff"sv)) return ImageFormat::jpeg;
+  if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv)) return ImageFormat::gif;
+  // An icon or cursor directory: reserved 0, type 1 (icon) or 2 (cursor), one entry or more.
+  if (bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) &&
+      bytes[3] == 0 && (bytes[4] != 0 || bytes[5] != 0))
+    return ImageFormat::ico;
+  return std::nullopt;
+}
+
+// Chunks (length, type, data, CRC) from after the signature up to IEND.
+bool png_whole(Bytes bytes) {
+  std::uint64_t at = 8;
+  while (at + 8 <= bytes.size()) {
+    const std::uint64_t end = at + 12 + big_endian32(bytes, at);
+    if (end > bytes.size()) return false;
+    if (starts_with(bytes.subspan(at + 4), "IEND")) return true;
+    at = end;
+  }
+  return false;
+}
+
+// An end-of-image marker after the start of the last scan (0xFF is escaped inside scans).
+bool jpeg_whole(Bytes bytes) {
+  const auto marker = [](std::uint8_t code) {
+    return [code](std::uint8_t a, std::uint8_t b) { return a == 0xff && b == code; };
+  };
+  const auto last_scan = std::adjacent_find(bytes.rbegin(), bytes.rend(),
+                                            [&](std::uint8_t b, std::uint8_t a) { return marker(0xda)(a, b); });
+  if (last_scan == bytes.rend()) return false;
+  const auto scan = last_scan.base() - 1;
+  return std::adjacent_find(scan, bytes.end(), marker(0xd9)) != bytes.end();
+}
+
+std::uint32_t little_endian16(Bytes bytes, std::size_t at) {
+  return std::uint32_t{bytes[at + 1]} << 8 | bytes[at];
+}
+
+// The image descriptor at `at` has pixels and lies within the logical screen.
+bool frame_fits(Bytes bytes, std::size_t at) {
+  const auto left = little_endian16(bytes, at + 1), top = little_endian16(bytes, at + 3);
+  const auto width = little_endian16(bytes, at + 5), height = little_endian16(bytes, at + 7);
+  return width > 0 && height > 0 && left + width <= little_endian16(bytes, 6) &&
+         top + height <= little_endian16(bytes, 8);
+}
+
+// Header, colour table, then extension and image blocks (each with its sub-blocks) up to the
+// trailer. A frame without pixels, or one reaching outside the logical screen, counts as broken:
+// GdkPixbuf's loader trips over both.
+bool gif_whole(Bytes bytes) {
+  const auto table_size = [](std::uint8_t flags) -> std::uint64_t {
+    return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0;
+  };
+  if (bytes.size() < 13) return false;
+  std::uint64_t at = 13 + table_size(bytes[10]);
+  const auto skip_sub_blocks = [&] {
+    while (at < bytes.size()) {
+      const std::uint8_t size = bytes[at++];
+      if (size == 0) return true;
+      at += size;
+    }
+    return false;
+  };
+  while (at < bytes.size()) {
+    switch (bytes[at]) {
+      case 0x3b:
+        return true;
+      case 0x21:
+        at += 2;
+        if (!skip_sub_blocks()) return false;
+        break;
+      case 0x2c:
+        if (at + 10 > bytes.size()) return false;
+        if (!frame_fits(bytes, at)) return false;
+        at += 10 + table_size(bytes[at + 9]) + 1;  // descriptor, colour table, LZW code size
+        if (!skip_sub_blocks()) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Every entry's image within the bytes.
+bool ico_whole(Bytes bytes) {
+  const std::uint64_t count = bytes[4] | std::uint64_t{bytes[5]} << 8;
+  if (6 + 16 * count > bytes.size()) return false;
+  for (std::uint64_t entry = 6; entry < 6 + 16 * count; entry += 16) {
+    const std::uint64_t size = little_endian32(bytes, entry + 8);
+    const std::uint64_t offset = little_endian32(bytes, entry + 12);
+    if (size == 0 || offset + size > bytes.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view format_name(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::png:
+      return "PNG";
+    case ImageFormat::jpeg:
+      return "JPEG";
+    case ImageFormat::gif:
+      return "GIF";
+    case ImageFormat::ico:
+      return "ICO";
+  }
+  return "?";
+}
+
+std::variant<ImageFormat, std::string> whole_image_format(Bytes bytes) {
+  const auto format = signature(bytes);
+  if (!format)
+    return std::string("the bytes are not an image in a format the shell reads (PNG, JPEG, GIF, ICO)");
+  bool whole = false;
+  switch (*format) {
+    case ImageFormat::png:
+      whole = png_whole(bytes);
+      break;
+    case ImageFormat::jpeg:
+      whole = jpeg_whole(bytes);
+      break;
+    case ImageFormat::gif:
+      whole = gif_whole(bytes);
+      break;
+    case ImageFormat::ico:
+      whole = ico_whole(bytes);
+      break;
+  }
+  if (!whole) return "the " + std::string(format_name(*format)) + " image is incomplete or damaged";
+  return *format;
+}
+
+}  // namespace casement
