@@ -257,7 +257,7 @@ TEST(WindowsImageDecoder, RefusesImagesOverTheLimitsFromTheirHeader) {
   for (const auto& c : oversized) {
     SCOPED_TRACE(c.name);
     const std::string failure = failure_of(decode_image(c.encoded));
-    EXPECT_TRUE(failure.starts_with("the image is too large to decode: ")) << failure;
+    EXPECT_NE(failure.find(" pixels is outside the limits: "), std::string::npos) << failure;
   }
 
   // The longest side allowed decodes.

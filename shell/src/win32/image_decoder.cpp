@@ -1,6 +1,7 @@
 // Images decoded by the Windows Imaging Component: the encoded bytes are read where they lie, the
 // first frame's size is checked, and only then are its pixels converted to RGBA and copied out.
 #include "image/decode.hpp"
+#include "image/image_limits.hpp"
 
 #include "com_ptr.hpp"
 #include "engine_text.hpp"
@@ -62,17 +63,6 @@ private:
   HRESULT entered_;
 };
 
-bool within_limits(std::uint32_t width, std::uint32_t height) {
-  return width <= max_image_side && height <= max_image_side &&
-         std::uint64_t{4} * width * height <= max_image_bytes;
-}
-
-std::string too_large(std::uint32_t width, std::uint32_t height) {
-  return "the image is too large to decode: " + std::to_string(width) + " by " +
-         std::to_string(height) + " pixels, where at most " + std::to_string(max_image_side) +
-         " a side and " + std::to_string(max_image_bytes >> 20) + " MiB of pixels are allowed";
-}
-
 ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
   ComPtr<IWICImagingFactory> factory;
   {
@@ -118,8 +108,7 @@ ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
   UINT height = 0;
   if (const HRESULT result = frame->GetSize(&width, &height); FAILED(result))
     return step_failure("reading the size", result);
-  if (width == 0 || height == 0) return cannot_decode("it has no pixels");
-  if (!within_limits(width, height)) return too_large(width, height);
+  if (auto refusal = image_size_refusal(width, height)) return std::move(*refusal);
 
   ComPtr<IWICBitmapSource> rgba;
   {
@@ -148,9 +137,8 @@ ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
   if (encoded.size() > std::numeric_limits<DWORD>::max())
     return cannot_decode("it is larger than 4 GiB");
   // Checked before the decoder opens the bytes too: some decoders read every pixel then.
-  if (const auto claimed = win32::claimed_size(encoded);
-      claimed && !within_limits(claimed->width, claimed->height))
-    return too_large(claimed->width, claimed->height);
+  if (const auto claimed = win32::claimed_size(encoded))
+    if (auto refusal = image_size_refusal(claimed->width, claimed->height)) return std::move(*refusal);
   const ComUse com;
   try {
     return decode_first_frame(encoded);
