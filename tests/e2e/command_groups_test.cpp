@@ -353,10 +353,10 @@ TEST_F(CommandGroups, PathDirectoriesFromGLib) {
   }
 }
 
-TEST_F(CommandGroups, ImageMenuAndTrayHaveNoGroup) {
+TEST_F(CommandGroups, ImageAndTrayHaveNoGroup) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
-  for (const char* group : {"image", "menu", "tray"})
+  for (const char* group : {"image", "tray"})
     EXPECT_EQ(app->dispatcher().plugin(group), nullptr) << group;
 }
 
@@ -403,7 +403,8 @@ TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
       {{"plugin:window|set_title", {{"title", "x"}}}, not_allowed("plugin:window|set_title")},
       {{"plugin:app|app_hide", json::object()}, not_allowed("plugin:app|app_hide")},
       {{"plugin:image|new", json::object()}, {"err", "Command plugin:image|new not found"}},
-      {{"plugin:menu|new", json::object()}, {"err", "Command plugin:menu|new not found"}},
+      {{"plugin:menu|new", json::object()},
+       {"err", "invalid args `kind` for command `new`: command new missing required key kind"}},
       {{"plugin:tray|new", json::object()}, {"err", "Command plugin:tray|new not found"}},
   };
   json calls = json::array(), expected = json::array();
