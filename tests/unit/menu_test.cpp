@@ -2,6 +2,7 @@
 // reach a menu, what the window is handed and when, and where clicks go.
 #include "fake_backend.hpp"
 
+#include <groups/groups.hpp>
 #include <menu/accelerator.hpp>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,51 @@ TEST_F(Menus, TheDefaultMenuHasThePlatformsEntriesAndMacOnlyCommandsAreRefused) 
     EXPECT_EQ(menu(command, target(json::array({made.value[0], "menu"}))),
               failure("not supported on this platform"))
         << command;
+}
+
+// Icons take their pixels from whatever gives images: here a lookup that knows one image.
+TEST(MenuIcons, AnIconItemShowsACopyOfTheImagesPixels) {
+  unit::FakeBackend backend;
+  backend.create_window(window_entry("main"), std::nullopt);
+  casement::EventListeners events;
+  casement::ResourceTable table;
+  casement::RgbaImage image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+  auto group = casement::menu_group(
+      backend, events, table, "Vintrel",
+      [&](casement::ResourceId rid, std::string_view webview)
+          -> std::variant<casement::RgbaImage, std::string> {
+        if (rid == 77 && webview == "main") return image;
+        return "resource id " + std::to_string(rid) + " is invalid";
+      });
+  const auto run = [&](const std::string& command, json args) {
+    std::optional<casement::Answer> answer;
+    casement::CommandRequest request{
+        "plugin:menu|" + command, std::move(args),
+        casement::AnswerChannel([&](std::optional<casement::Answer> a) { answer = std::move(a); }),
+        casement::Caller{"main", "main", {}, {}}, std::nullopt};
+    EXPECT_TRUE(group->handle({command, std::move(request), {}}));
+    return answer ? Reply{answer->kind == casement::Answer::Kind::success, json::parse(answer->json)}
+                  : Reply{false, "no answer"};
+  };
+  const auto bar = run("new", {{"kind", "menu"}}).value.at(0);
+  const auto item = run("new", {{"kind", "icon"}, {"options", {{"text", "Logo"}, {"icon", 77}}}}).value.at(0);
+  const json pair{item, "icon"};
+  ASSERT_EQ(run("append", {{"rid", bar}, {"kind", "menu"}, {"items", {pair}}}), ok(nullptr));
+  ASSERT_EQ(run("set_as_window_menu", {{"rid", bar}}), ok(nullptr));
+  image.pixels.assign(8, 0);  // the menu keeps what it was given
+  const auto& shown = backend.fake_window("main").menu->entries.at(0);
+  ASSERT_TRUE(shown.icon);
+  EXPECT_EQ(shown.icon->width, 2u);
+  EXPECT_EQ(shown.icon->pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  EXPECT_EQ(run("set_icon", {{"rid", item}, {"kind", "icon"}, {"icon", 5}}), failure("resource id 5 is invalid"));
+  image.width = 3;  // 8 bytes are not 3 x 1 pixels
+  EXPECT_EQ(run("set_icon", {{"rid", item}, {"kind", "icon"}, {"icon", 77}}),
+            failure("the image's pixels do not match its size"));
+  EXPECT_EQ(run("set_icon", {{"rid", item}, {"kind", "icon"}, {"icon", nullptr}}), ok(nullptr));
+  EXPECT_FALSE(backend.fake_window("main").menu->entries.at(0).icon);
+  table.clear();
+  EXPECT_FALSE(backend.fake_window("main").menu);
 }
 
 }  // namespace
