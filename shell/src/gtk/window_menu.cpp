@@ -2,6 +2,8 @@
 #include "app.hpp"
 #include "menus.hpp"
 
+#include <utility>
+
 namespace casement::gtk {
 namespace {
 
