@@ -104,6 +104,7 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
       const [item] = await menu("new", { kind: "item", options: { text: id, id } });
       await menu("append", { rid: list, kind: "menu", items: [[item, "item"]] });
     }
+    window.list = list;
     return await menu("popup", { rid: list, kind: "menu", at: { x: 60, y: 40 } });
   )JS");
   EXPECT_EQ(answer, nullptr);
@@ -125,6 +126,27 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
   ASSERT_TRUE(e2e::click_widget(two));
   ASSERT_TRUE(e2e::run_until([&] { return got().size() == 1; })) << got();
   EXPECT_EQ(got(), json::array({"two"}));
+
+  // Without a point it opens at the pointer, which the click left on the first menu's "two".
+  // Once closed, the menu goes.
+  g_object_add_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(&popup));
+  ASSERT_TRUE(e2e::run_until([&] { return popup == nullptr; }));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  int pointer_x = 0, pointer_y = 0;
+  gdk_device_get_position(pointer, nullptr, &pointer_x, &pointer_y);
+  EXPECT_EQ(page("return await menu('popup', { rid: window.list, kind: 'menu' });"), nullptr);
+  GList* now = gtk_menu_get_for_attach_widget(GTK_WIDGET(window_->window));
+  ASSERT_NE(now, nullptr);
+  GtkWidget* again = GTK_WIDGET(g_list_last(now)->data);
+  ASSERT_TRUE(ready(again));
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(again)), &menu_x, &menu_y);
+  EXPECT_NEAR(menu_x, pointer_x, 12);
+  EXPECT_NEAR(menu_y, pointer_y, 12);
+  GtkWidget* three = child(again, 2);
+  ASSERT_TRUE(three && ready(three));
+  ASSERT_TRUE(e2e::click_widget(three));
+  ASSERT_TRUE(e2e::run_until([&] { return got().size() == 2; })) << got();
+  EXPECT_EQ(got(), json::array({"two", "three"}));
 }
 
 TEST_F(Menus, ARemotePageIsRefusedEveryMenuCommand) {

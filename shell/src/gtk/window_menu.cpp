@@ -46,6 +46,9 @@ std::optional<std::string> NativeWindow::set_menu(std::optional<backend::MenuVie
 std::optional<std::string> NativeWindow::popup_menu(backend::MenuView menu,
                                                     std::optional<backend::Point> at,
                                                     backend::MenuActivated activated) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!surface || !gtk_widget_get_mapped(GTK_WIDGET(window)))
+    return std::string("the window is not shown");
   auto target = std::make_shared<const MenuTarget>(MenuTarget{window, webview, quit, std::move(activated)});
   GtkWidget* popup = gtk_menu_new();
   fill_menu(GTK_MENU_SHELL(popup), menu.entries, target, nullptr);
@@ -64,17 +67,20 @@ std::optional<std::string> NativeWindow::popup_menu(backend::MenuView menu,
                    }),
                    nullptr);
 
-  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-  if (!at || !surface) {
-    gtk_menu_popup_at_pointer(GTK_MENU(popup), nullptr);
-    return std::nullopt;
+  // Placed against the toplevel's surface: GTK finds no pointer of its own when the call did not
+  // come from an input event, as a page's call never does.
+  GdkRectangle rect{0, 0, 1, 1};
+  if (at) {
+    // The point is in the client area, which sits inside the toplevel's surface (client-side
+    // decorations put a title bar and shadows around it).
+    if (GtkWidget* client = gtk_bin_get_child(GTK_BIN(window)))
+      gtk_widget_translate_coordinates(client, GTK_WIDGET(window), 0, 0, &rect.x, &rect.y);
+    rect.x += at->x;
+    rect.y += at->y;
+  } else if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface))) {
+    if (GdkDevice* pointer = gdk_seat_get_pointer(seat))
+      gdk_window_get_device_position(surface, pointer, &rect.x, &rect.y, nullptr);
   }
-  // The point is in the client area, which sits inside the toplevel's surface (client-side
-  // decorations put a title bar and shadows around it).
-  int x = 0, y = 0;
-  if (GtkWidget* client = gtk_bin_get_child(GTK_BIN(window)))
-    gtk_widget_translate_coordinates(client, GTK_WIDGET(window), 0, 0, &x, &y);
-  const GdkRectangle rect{x + at->x, y + at->y, 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(popup), surface, &rect, GDK_GRAVITY_NORTH_WEST,
                          GDK_GRAVITY_NORTH_WEST, nullptr);
   return std::nullopt;

@@ -26,11 +26,11 @@ backend::MenuActivated ShownMenus::activation(std::weak_ptr<MenuNode> menu, std:
   return [self = weak_from_this(), menu = std::move(menu), owner = std::move(owner)](const std::string& id) {
     const auto shown = self.lock();
     const auto root = menu.lock();
-    if (shown && root) shown->activated(root, owner, id);
+    if (shown && root) shown->activated(root, owner, id);  // copies
   };
 }
 
-void ShownMenus::activated(const MenuNodePtr& menu, const std::string& owner, const std::string& id) {
+void ShownMenus::activated(MenuNodePtr menu, std::string owner, std::string id) {
   if (flip_checks(*menu, id)) changed(*menu);
   // Only the web view that made the menu hears of it.
   backend::Webview* webview = backend_.webview(owner);

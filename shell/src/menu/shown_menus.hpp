@@ -39,7 +39,8 @@ private:
     std::string owner;
   };
   backend::MenuActivated activation(std::weak_ptr<MenuNode> menu, std::string owner);
-  void activated(const MenuNodePtr& menu, const std::string& owner, const std::string& id);
+  // Takes copies: handing the menu again replaces the callback that holds them.
+  void activated(MenuNodePtr menu, std::string owner, std::string id);
 
   backend::Backend& backend_;
   EventListeners& listeners_;
