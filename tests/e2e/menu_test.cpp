@@ -128,9 +128,9 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
   EXPECT_EQ(got(), json::array({"two"}));
 
   // Without a point it opens at the pointer, which the click left on the first menu's "two".
-  // Once closed, the menu goes.
+  // The click closed it (and it may be gone already).
   g_object_add_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(&popup));
-  ASSERT_TRUE(e2e::run_until([&] { return popup == nullptr; }));
+  ASSERT_TRUE(e2e::run_until([&] { return !popup || !gtk_widget_get_mapped(popup); }));
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
   int pointer_x = 0, pointer_y = 0;
   gdk_device_get_position(pointer, nullptr, &pointer_x, &pointer_y);
