@@ -355,11 +355,10 @@ TEST_F(CommandGroups, PathDirectoriesFromGLib) {
   }
 }
 
-TEST_F(CommandGroups, MenuAndTrayHaveNoGroup) {
+TEST_F(CommandGroups, TrayHasNoGroup) {
   auto app = e2e::start_app();
   ASSERT_TRUE(app);
-  for (const char* group : {"menu", "tray"})
-    EXPECT_EQ(app->dispatcher().plugin(group), nullptr) << group;
+  EXPECT_EQ(app->dispatcher().plugin("tray"), nullptr);
 }
 
 // Calls made by a page script through the bridge and the policy; each settles as ["ok", value]
@@ -405,7 +404,8 @@ TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
       {{"plugin:window|set_title", {{"title", "x"}}}, not_allowed("plugin:window|set_title")},
       {{"plugin:app|app_hide", json::object()}, not_allowed("plugin:app|app_hide")},
       {{"plugin:image|size", {{"rid", 1}}}, {"err", "resource id 1 is invalid"}},
-      {{"plugin:menu|new", json::object()}, {"err", "Command plugin:menu|new not found"}},
+      {{"plugin:menu|new", json::object()},
+       {"err", "invalid args `kind` for command `new`: command new missing required key kind"}},
       {{"plugin:tray|new", json::object()}, {"err", "Command plugin:tray|new not found"}},
   };
   json calls = json::array(), expected = json::array();

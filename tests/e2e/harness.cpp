@@ -123,6 +123,23 @@ bool click_at(WebKitWebView* webview, int x, int y) {
   return sent;
 }
 
+bool click_widget(GtkWidget* widget) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  GdkWindow* window = gtk_widget_get_window(toplevel);
+  if (!window || !GDK_IS_X11_WINDOW(window)) return false;
+  int left = 0, top = 0, x = 0, y = 0;
+  gdk_window_get_origin(window, &left, &top);
+  if (!gtk_widget_translate_coordinates(widget, toplevel, gtk_widget_get_allocated_width(widget) / 2,
+                                        gtk_widget_get_allocated_height(widget) / 2, &x, &y))
+    return false;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const bool sent = XTestFakeMotionEvent(display, -1, left + x, top + y, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  return sent;
+}
+
 bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held) {
   Display* display = point_at_view(webview);
   if (!display) return false;

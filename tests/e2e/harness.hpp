@@ -58,6 +58,9 @@ private:
 // Clicks at (x, y) in the view, in CSS pixels from its top left, with the primary button.
 bool click_at(WebKitWebView* webview, int x, int y);
 
+// Clicks the middle of any widget on the screen (a menu item, say) with the primary button.
+bool click_widget(GtkWidget* widget);
+
 // Presses and releases `keyval` with the modifier keys in `held` down, and the mouse's
 // `button` (8 back, 9 forward), through the X server's test input, as a person would.
 bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held = {});

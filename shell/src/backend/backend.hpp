@@ -18,6 +18,7 @@
 #include "groups/platform_directories.hpp"
 #include "image/decode.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,6 +60,41 @@ struct WindowFlags {
   bool closable = false, visible = false, enabled = false;
 };
 
+// A key combination shown beside a menu entry and, in a window's menu bar, bound to it.
+struct Accelerator {
+  bool control = false, shift = false, alt = false, super = false;
+  // "A".."Z", "0".."9", "F1".."F24", or one of Enter, Tab, Space, Escape, Backspace, Delete,
+  // Insert, Home, End, PageUp, PageDown, Up, Down, Left, Right, Plus, Minus, Comma, Period,
+  // Slash, Semicolon, Quote, Backquote, Backslash, BracketLeft, BracketRight, Equal.
+  std::string key;
+};
+
+// What a predefined menu entry does; the backend does it itself, and the page hears nothing.
+enum class MenuAction {
+  none, copy, cut, paste, select_all, undo, redo, minimize, maximize, fullscreen, close_window,
+  quit, about
+};
+
+// One entry of a menu as it is to be shown: a snapshot, which the core hands again whenever the
+// menu changes.
+struct MenuEntry {
+  enum class Kind { item, check, submenu, separator };
+  Kind kind = Kind::item;
+  std::string id;  // what the activation callback is given
+  std::string text;
+  bool enabled = true;
+  bool checked = false;  // check entries
+  std::optional<Accelerator> accelerator;
+  std::shared_ptr<const RgbaImage> icon;  // none when null
+  MenuAction action = MenuAction::none;
+  std::vector<MenuEntry> children;  // submenus
+};
+struct MenuView {
+  std::vector<MenuEntry> entries;
+};
+// Called with the id of the entry a person chose (never for predefined entries).
+using MenuActivated = std::function<void(const std::string& id)>;
+
 // One top-level window made from a window entry.
 class Window {
 public:
@@ -75,6 +111,12 @@ public:
   virtual std::optional<ScreenPoint> cursor() const = 0;
   // Maximizes a resizable window, or restores it when it is maximized.
   virtual void toggle_maximize() = 0;
+  // Shows `menu` as the window's menu bar above its web view, in place of the one before; none
+  // removes the bar. The failure text when the platform shows no menus.
+  virtual std::optional<std::string> set_menu(std::optional<MenuView> menu, MenuActivated activated) = 0;
+  // Pops `menu` up at `at` (logical pixels of the client area) or at the pointer; returns at once.
+  virtual std::optional<std::string> popup_menu(MenuView menu, std::optional<Point> at,
+                                                MenuActivated activated) = 0;
 };
 
 // One web view, inside a window.

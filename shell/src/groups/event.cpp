@@ -10,6 +10,8 @@
 // listener's web view.
 #include "groups.hpp"
 
+#include "events/delivery.hpp"
+
 #include <casement/arguments.hpp>
 
 #include <algorithm>
@@ -28,15 +30,6 @@ bool valid_event_name(std::string_view name) {
 
 constexpr std::string_view bad_event_name =
     "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
-
-// The script that hands one event to a page callback. The message travels as a JS string literal
-// of its JSON text (ASCII only, so no character can end the literal or the script early); the
-// page parses it with the JSON.parse the global script interface saved before any page script.
-std::string delivery_script(std::uint32_t handler, const json& message) {
-  const std::string text = message.dump(-1, ' ', true, json::error_handler_t::replace);
-  return "window.__CASEMENT__?.runCallback?.(" + std::to_string(handler) + ", " +
-         json(text).dump(-1, ' ', true) + ");";
-}
 
 // Reads `event` and checks its form.
 std::optional<std::string> event_name(Arguments& args) {
@@ -100,8 +93,7 @@ private:
       if (l.event != *event) continue;
       backend::Webview* webview = backend_.webview(l.webview);
       if (!webview || (target && *target != l.webview && *target != webview->window_label())) continue;
-      const json message = {{"event", *event}, {"payload", payload}, {"id", l.id}};
-      webview->run_script(delivery_script(l.handler, message));
+      deliver(*webview, l, payload);
     }
     answer.send(Answer::success("null"));
   }

@@ -2,8 +2,21 @@
 
 #include "app_path_resources.hpp"
 #include "image_group.hpp"
+#include "image/image_resource.hpp"
 
 namespace casement {
+namespace {
+
+// A menu icon's pixels, copied from an image the same web view holds.
+ImagePixels image_pixels(const ResourceTable& resources) {
+  return [&resources](ResourceId rid, std::string_view webview) -> std::variant<RgbaImage, std::string> {
+    auto found = resources.find<Image>(rid, webview);
+    if (auto* failure = std::get_if<std::string>(&found)) return std::move(*failure);
+    return std::get<Image*>(found)->rgba();
+  };
+}
+
+}  // namespace
 
 std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, EventListeners& events,
                                                  ResourceTable& resources, const AppContext& context) {
@@ -17,6 +30,8 @@ std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, Even
   groups.push_back(image_group(
       [&backend](std::span<const std::uint8_t> encoded) { return backend.decode_image(encoded); },
       resources));
+  groups.push_back(menu_group(backend, events, resources,
+                              context.config.product_name.value_or(context.package.name), image_pixels(resources)));
   return groups;
 }
 

@@ -140,6 +140,7 @@ void App::create_window(const WindowConfig& entry, const std::optional<std::stri
                    }),
                    this);
   windows_.push_back(std::make_unique<NativeWindow>(std::move(created)));
+  windows_.back()->quit = [this] { quit(0); };
 }
 
 }  // namespace casement::gtk

@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,12 +34,25 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
+  // A menu bar goes above the web view, which keeps filling the rest of the window.
+  std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
+                                      backend::MenuActivated activated) override;
+  std::optional<std::string> popup_menu(backend::MenuView menu, std::optional<backend::Point> at,
+                                        backend::MenuActivated activated) override;
+  // The menu bar shown now; null when there is none.
+  GtkWidget* menu_bar() const { return menu_bar_; }
+  // What a Quit entry does; the backend sets it.
+  std::function<void()> quit;
   // backend::Webview
   std::string window_label() const override { return label; }
   backend::Rect bounds() const override;
   bool toggle_devtools() override;
   void load(const std::string& url) override;
   void run_script(const std::string& script) override;
+
+private:
+  GtkWidget* menu_bar_ = nullptr;               // owned by GTK inside the window
+  GObjectPtr<GtkAccelGroup> menu_accelerators_;  // the bar's key combinations
 };
 
 // The GTK + WebKitGTK backend: the web contexts, the windows and the GTK main loop.

@@ -318,4 +318,18 @@ void NativeWindow::toggle_maximize() {
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
+namespace {
+constexpr const char* no_menus = "menus are not supported on this platform yet";
+}
+
+std::optional<std::string> NativeWindow::set_menu(std::optional<backend::MenuView>,
+                                                  backend::MenuActivated) {
+  return no_menus;
+}
+
+std::optional<std::string> NativeWindow::popup_menu(backend::MenuView, std::optional<backend::Point>,
+                                                    backend::MenuActivated) {
+  return no_menus;
+}
+
 }  // namespace casement::win32

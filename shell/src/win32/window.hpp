@@ -47,6 +47,11 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
+  // Menus are not built on this platform yet: both answer that.
+  std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
+                                      backend::MenuActivated activated) override;
+  std::optional<std::string> popup_menu(backend::MenuView menu, std::optional<backend::Point> at,
+                                        backend::MenuActivated activated) override;
 
 private:
   // The entry's limits on the client area, in logical pixels.

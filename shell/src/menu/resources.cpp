@@ -1,0 +1,58 @@
+#include "menu/resources.hpp"
+
+namespace casement {
+namespace {
+
+template <MenuKind K>
+std::variant<MenuNodePtr, std::string> find_as(const ResourceTable& table, ResourceId rid,
+                                               std::string_view webview) {
+  auto found = table.find<MenuResource<K>>(rid, webview);
+  if (auto* failure = std::get_if<std::string>(&found)) return std::move(*failure);
+  return std::get<MenuResource<K>*>(found)->node();
+}
+
+template <MenuKind K>
+std::unique_ptr<MenuHandle> make(MenuNodePtr node, std::weak_ptr<ShownMenus> shown) {
+  return std::make_unique<MenuResource<K>>(std::move(node), std::move(shown));
+}
+
+}  // namespace
+
+MenuHandle::~MenuHandle() {
+  if (node_->rid == rid_) node_->rid = 0;
+  if (node_->kind != MenuKind::menu) return;
+  if (auto shown = shown_.lock()) shown->gone(*node_);
+}
+
+ResourceId add_menu_resource(ResourceTable& table, std::string webview, MenuNodePtr node,
+                             std::weak_ptr<ShownMenus> shown) {
+  std::unique_ptr<MenuHandle> handle;
+  switch (node->kind) {
+    case MenuKind::menu: handle = make<MenuKind::menu>(node, std::move(shown)); break;
+    case MenuKind::submenu: handle = make<MenuKind::submenu>(node, std::move(shown)); break;
+    case MenuKind::item: handle = make<MenuKind::item>(node, std::move(shown)); break;
+    case MenuKind::check: handle = make<MenuKind::check>(node, std::move(shown)); break;
+    case MenuKind::icon: handle = make<MenuKind::icon>(node, std::move(shown)); break;
+    case MenuKind::predefined: handle = make<MenuKind::predefined>(node, std::move(shown)); break;
+  }
+  MenuHandle& added = *handle;
+  const ResourceId rid = table.add(std::move(webview), std::move(handle));
+  added.rid_ = rid;
+  node->rid = rid;
+  return rid;
+}
+
+std::variant<MenuNodePtr, std::string> find_menu_node(const ResourceTable& table, ResourceId rid,
+                                                      std::string_view webview, MenuKind kind) {
+  switch (kind) {
+    case MenuKind::menu: return find_as<MenuKind::menu>(table, rid, webview);
+    case MenuKind::submenu: return find_as<MenuKind::submenu>(table, rid, webview);
+    case MenuKind::item: return find_as<MenuKind::item>(table, rid, webview);
+    case MenuKind::check: return find_as<MenuKind::check>(table, rid, webview);
+    case MenuKind::icon: return find_as<MenuKind::icon>(table, rid, webview);
+    case MenuKind::predefined: return find_as<MenuKind::predefined>(table, rid, webview);
+  }
+  return ResourceTable::invalid(rid);
+}
+
+}  // namespace casement

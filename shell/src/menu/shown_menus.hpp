@@ -1,0 +1,50 @@
+#pragma once
+// Which windows show which menus, and where a click on them goes.
+
+#include "backend/backend.hpp"
+#include "events/listeners.hpp"
+#include "menu/model.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace casement {
+
+// Held by shared pointer: the activation callbacks the backends keep and the menu resources hold
+// it weakly, so neither reaches it once the group is gone.
+class ShownMenus final : public std::enable_shared_from_this<ShownMenus> {
+public:
+  ShownMenus(backend::Backend& backend, EventListeners& listeners)
+      : backend_(backend), listeners_(listeners) {}
+
+  // Shows `menu`, which `owner` (a web view) holds, as `window`'s menu bar; none removes the bar.
+  // The menu shown before, or the backend's failure (the bar is then unchanged).
+  std::variant<MenuNodePtr, std::string> show(const std::string& window, MenuNodePtr menu,
+                                              const std::string& owner);
+  // Pops `menu` up in `window`; its clicks reach `owner`.
+  std::optional<std::string> popup(const std::string& window, const MenuNodePtr& menu,
+                                   std::optional<backend::Point> at, const std::string& owner);
+  // Hands the windows whose menu holds `node` their new snapshot.
+  void changed(const MenuNode& node);
+  // The menu's resource went: the windows showing it drop their bar.
+  void gone(const MenuNode& menu);
+
+private:
+  struct Shown {
+    std::string window;
+    MenuNodePtr menu;
+    std::string owner;
+  };
+  backend::MenuActivated activation(std::weak_ptr<MenuNode> menu, std::string owner);
+  // Takes copies: handing the menu again replaces the callback that holds them.
+  void activated(MenuNodePtr menu, std::string owner, std::string id);
+
+  backend::Backend& backend_;
+  EventListeners& listeners_;
+  std::vector<Shown> shown_;
+};
+
+}  // namespace casement

@@ -1,0 +1,172 @@
+#pragma once
+// A platform that keeps what the shell asks of it, and a shell started over it, for the tests
+// of the portable shell and its command groups.
+
+#include "generated_context.hpp"
+#include "reply.hpp"
+
+#include <shell/shell.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace unit {
+
+template <typename Map>
+std::vector<std::string> labels(const Map& map) {
+  std::vector<std::string> out;
+  for (const auto& [label, _] : map) out.push_back(label);
+  return out;
+}
+
+template <typename Map>
+typename Map::mapped_type* find(Map& map, std::string_view label) {
+  auto it = map.find(std::string(label));
+  return it == map.end() ? nullptr : &it->second;
+}
+
+class FakeBackend final : public casement::backend::Backend {
+public:
+  struct FakeWindow final : casement::backend::Window {
+    double scale_factor = 1;
+    casement::backend::Rect client;
+    // The menu bar shown now, how often one was handed, and what a click on it calls.
+    std::optional<casement::backend::MenuView> menu;
+    int menus_handed = 0;
+    casement::backend::MenuActivated menu_activated;
+    struct Popup {
+      casement::backend::MenuView menu;
+      std::optional<casement::backend::Point> at;
+      casement::backend::MenuActivated activated;
+    };
+    std::vector<Popup> popups;
+    casement::backend::WindowFlags flags() const override { return {}; }
+    std::string title() const override { return {}; }
+    double scale() const override { return scale_factor; }
+    casement::backend::Rect outer() const override { return client; }
+    casement::backend::Rect inner() const override { return client; }
+    std::optional<casement::backend::Monitor> monitor() const override { return std::nullopt; }
+    std::optional<casement::backend::ScreenPoint> cursor() const override { return std::nullopt; }
+    void toggle_maximize() override {}
+    std::optional<std::string> set_menu(std::optional<casement::backend::MenuView> view,
+                                        casement::backend::MenuActivated activated) override {
+      menu = std::move(view);
+      menu_activated = std::move(activated);
+      ++menus_handed;
+      return std::nullopt;
+    }
+    std::optional<std::string> popup_menu(casement::backend::MenuView view,
+                                          std::optional<casement::backend::Point> at,
+                                          casement::backend::MenuActivated activated) override {
+      popups.push_back({std::move(view), at, std::move(activated)});
+      return std::nullopt;
+    }
+  };
+  struct FakeWebview final : casement::backend::Webview {
+    FakeWebview(std::string window, std::vector<std::string>* log) : window(std::move(window)), log(log) {}
+    std::string window;
+    std::vector<std::string>* log;
+    std::vector<std::string> scripts;
+    std::string window_label() const override { return window; }
+    casement::backend::Rect bounds() const override { return {}; }
+    double scale() const override { return 1; }
+    bool toggle_devtools() override { return false; }
+    void load(const std::string& url) override { log->push_back("load " + url); }
+    void run_script(const std::string& script) override { scripts.push_back(script); }
+  };
+
+  int run() override { return 0; }
+  void quit(int) override {}
+  void create_window(const casement::WindowConfig& entry,
+                     const std::optional<std::string>& parent) override {
+    log.push_back("create " + entry.label + (parent ? " in " + *parent : ""));
+    windows_[entry.label];
+    add_webview(entry.label, entry.label);
+  }
+  void add_webview(const std::string& label, const std::string& window) {
+    webviews_.insert_or_assign(label, FakeWebview(window, &log));
+  }
+  void remove_window(const std::string& label) {
+    windows_.erase(label);
+    webviews_.erase(label);
+  }
+  std::vector<std::string> windows() const override { return labels(windows_); }
+  std::vector<std::string> webviews() const override { return labels(webviews_); }
+  casement::backend::Window* window(std::string_view label) override { return find(windows_, label); }
+  casement::backend::Webview* webview(std::string_view label) override { return find(webviews_, label); }
+  FakeWindow& fake_window(std::string_view label) { return *find(windows_, label); }
+  FakeWebview& fake_webview(std::string_view label) { return *find(webviews_, label); }
+  std::vector<casement::backend::Monitor> monitors() const override { return screens; }
+  std::optional<casement::backend::Monitor> primary_monitor() const override { return std::nullopt; }
+  casement::Theme theme() const override { return casement::Theme::light; }
+  // A decoder of its own: the first byte as a red pixel.
+  casement::ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
+    if (encoded.empty()) return std::string("no image");
+    return casement::RgbaImage{1, 1, {encoded[0], 0, 0, 255}};
+  }
+  std::unique_ptr<casement::opener::Launcher> launcher() override { return nullptr; }
+  std::unique_ptr<const casement::PlatformDirectories> directories() const override {
+    return nullptr;
+  }
+
+  std::vector<std::string> log;
+  std::vector<casement::backend::Monitor> screens;
+
+private:
+  std::map<std::string, FakeWindow> windows_;
+  std::map<std::string, FakeWebview> webviews_;
+};
+
+inline casement::WindowConfig window_entry(std::string label, std::optional<std::string> parent = {}) {
+  casement::WindowConfig entry;
+  entry.label = std::move(label);
+  entry.parent = std::move(parent);
+  return entry;
+}
+
+// A shell over a fake backend, with the given windows in place of the record's.
+struct Started {
+  std::unique_ptr<casement::Shell> shell;
+  FakeBackend* backend = nullptr;
+  std::optional<casement::RunError> error;
+};
+inline Started start(std::vector<casement::WindowConfig> windows) {
+  auto context = vintrel::generate_context();
+  context.config.app.windows = std::move(windows);
+  Started started;
+  auto result = casement::Shell::start(
+      casement::Builder{}, std::move(context),
+      [&](casement::backend::Host&)
+          -> std::variant<std::unique_ptr<casement::backend::Backend>, casement::RunError> {
+        auto fake = std::make_unique<FakeBackend>();
+        started.backend = fake.get();
+        return fake;
+      });
+  if (auto* error = std::get_if<casement::RunError>(&result)) started.error = *error;
+  else started.shell = std::move(std::get<std::unique_ptr<casement::Shell>>(result));
+  return started;
+}
+
+// Calls a group as the bridge would after the policy let the call through, from `webview`.
+inline Reply call(casement::Shell& shell, const std::string& group, const std::string& command,
+                  nlohmann::json args, const std::string& webview = "main",
+                  const std::string& window = "main") {
+  std::optional<casement::Answer> answer;
+  casement::Caller caller{window, webview, {casement::Origin::Kind::local, "casement://localhost"},
+                          "casement://localhost/"};
+  casement::CommandRequest request{
+      "plugin:" + group + "|" + command, std::move(args),
+      casement::AnswerChannel([&](std::optional<casement::Answer> a) { answer = std::move(a); }),
+      std::move(caller), std::nullopt};
+  EXPECT_TRUE(shell.dispatcher().plugin(group)->handle({command, std::move(request), {}}))
+      << group << "|" << command << " not found";
+  if (!answer) return {false, "no answer"};
+  return {answer->kind == casement::Answer::Kind::success, nlohmann::json::parse(answer->json)};
+}
+
+}  // namespace unit
