@@ -185,8 +185,7 @@ TEST_F(Menus, BadArgumentsFailWithTheirReason) {
        "invalid args `enabled` for command `new`: invalid type: string \"yes\", expected a boolean"},
       {"new", {{"kind", "predefined"}, {"options", {{"item", "explode"}}}}, "unknown predefined item `explode`"},
       {"new", {{"kind", "predefined"}}, "invalid args `options` for command `new`: a predefined item needs `item`, the name of one"},
-      {"new", {{"kind", "icon"}, {"options", {{"icon", 1}}}},
-       "menu icons need image resources, which this build does not have yet"},
+      {"new", {{"kind", "icon"}, {"options", {{"icon", 1}}}}, "resource id 1 is a menu, not an image"},
       {"text", target(bar), "a menu has no text"},
       {"is_checked", target(item), "a menu item has no checked state"},
       {"set_icon", with(target(item), "icon", nullptr), "a menu item has no icon"},
@@ -213,6 +212,24 @@ TEST_F(Menus, BadArgumentsFailWithTheirReason) {
   for (const auto& [command, args, why] : cases) EXPECT_EQ(menu(command, args), failure(why)) << command << " " << args;
   // Nothing half-done: the failed append left the menu as it was.
   EXPECT_EQ(menu("items", target(bar)), ok(json::array()));
+}
+
+// An icon is the pixels of an image the same web view made; another web view's image is out of reach.
+TEST_F(Menus, IconsAreThePixelsOfTheCallersImages) {
+  const auto image = call(shell(), "image", "from_bytes", {{"bytes", {9}}});
+  ASSERT_TRUE(image.ok) << image;
+  const auto theirs = call(shell(), "image", "from_bytes", {{"bytes", {5}}}, "side");
+  ASSERT_TRUE(theirs.ok) << theirs;
+  EXPECT_EQ(menu("new", {{"kind", "icon"}, {"options", {{"icon", theirs.value}}}}),
+            failure("resource id " + theirs.value.dump() + " is invalid"));
+
+  const json bar = make("menu");
+  const json logo = make("icon", {{"text", "Logo"}, {"icon", image.value}});
+  ASSERT_EQ(append(bar, {logo}), ok(nullptr));
+  ASSERT_EQ(menu("set_as_window_menu", {{"rid", bar[0]}}), ok(nullptr));
+  const auto& icon = window().menu->entries.at(0).icon;
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->pixels, (std::vector<std::uint8_t>{9, 0, 0, 255}));
 }
 
 TEST_F(Menus, AMenuNeverContainsItselfAndOnlySubmenusNest) {
