@@ -108,6 +108,15 @@ Display* point_at_view(WebKitWebView* webview) {
   return display;
 }
 
+// One left click at a point of the screen.
+bool click_on_screen(Display* display, int x, int y) {
+  const bool sent = XTestFakeMotionEvent(display, -1, x, y, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  return sent;
+}
+
 }  // namespace
 
 bool click_at(WebKitWebView* webview, int x, int y) {
@@ -115,12 +124,7 @@ bool click_at(WebKitWebView* webview, int x, int y) {
   int top = 0;
   GdkWindow* window = screen_origin(webview, left, top);
   if (!window) return false;
-  Display* display = GDK_WINDOW_XDISPLAY(window);
-  const bool sent = XTestFakeMotionEvent(display, -1, left + x, top + y, CurrentTime) &&
-                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
-                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XFlush(display);
-  return sent;
+  return click_on_screen(GDK_WINDOW_XDISPLAY(window), left + x, top + y);
 }
 
 bool click_widget(GtkWidget* widget) {
@@ -132,12 +136,7 @@ bool click_widget(GtkWidget* widget) {
   if (!gtk_widget_translate_coordinates(widget, toplevel, gtk_widget_get_allocated_width(widget) / 2,
                                         gtk_widget_get_allocated_height(widget) / 2, &x, &y))
     return false;
-  Display* display = GDK_WINDOW_XDISPLAY(window);
-  const bool sent = XTestFakeMotionEvent(display, -1, left + x, top + y, CurrentTime) &&
-                    XTestFakeButtonEvent(display, 1, True, CurrentTime) &&
-                    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XFlush(display);
-  return sent;
+  return click_on_screen(GDK_WINDOW_XDISPLAY(window), left + x, top + y);
 }
 
 bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held) {
