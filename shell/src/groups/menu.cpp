@@ -52,11 +52,6 @@ bool has(MenuKind kind, Property p) {
   return false;
 }
 
-std::string with_article(std::string_view noun) {
-  const bool vowel = std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
-  return (vowel ? "an " : "a ") + std::string(noun);
-}
-
 // "a menu has no text", "a menu item has no checked state"
 std::string lacks(MenuKind kind, Property p) {
   return with_article(resource_kind_name(kind)) + " has no " + std::string(info(p).name);

@@ -53,14 +53,10 @@ std::string ResourceTable::invalid(ResourceId rid) {
   return "resource id " + std::to_string(rid) + " is invalid";
 }
 
-namespace {
-
 std::string with_article(std::string_view kind) {
   const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
   return (vowel ? "an " : "a ") + std::string(kind);
 }
-
-}  // namespace
 
 // "resource id 4 is a menu, not an image"
 std::string ResourceTable::wrong_kind(ResourceId rid, std::string_view found, std::string_view wanted) {

@@ -20,6 +20,9 @@ public:
   virtual std::string_view kind() const = 0;
 };
 
+// A kind's name as failures say it: "an image", "a menu item".
+std::string with_article(std::string_view kind);
+
 // The resources pages hold, by id. Each belongs to the web view whose document made it, and only
 // that web view can reach it; it goes when the page closes it, or when that web view commits a
 // new document or goes, so a page cannot leave native objects behind across navigations.
