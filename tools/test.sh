@@ -28,18 +28,13 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-windows -j"$jobs"
 # The executable's image and resources, read back on the host.
 ctest --test-dir build-windows --output-on-failure -L image
-# One wineserver for the whole run, started outside ctest: one started by a test inherits
-# ctest's pipes and keeps it waiting. Its prefix lives in the build tree.
+# One wineserver for the whole run, started outside ctest (one started by a test inherits
+# ctest's pipes and keeps it waiting), on a virtual display: wine's desktop takes the display of
+# the boot that made it, and without one every COM apartment window and the backend's windows
+# wait for a desktop that never comes. Its prefix lives in the build tree.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"  # the server will not start without it
-trap 'wineserver -k || true' EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-/usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
-ctest --test-dir build-windows --output-on-failure -L unit
-# The Win32 backend's windows need a display, and wine's desktop takes the display (or none)
-# of the boot that made it: the server is made again on a virtual one for them.
-wineserver -k
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c 'wineserver -p </dev/null >/dev/null 2>&1 &&
   /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 &&
+  ctest --test-dir build-windows --output-on-failure -L unit &&
   ctest --test-dir build-windows --output-on-failure -L wine-window; status=$?; wineserver -k; exit $status'
-trap - EXIT
