@@ -63,46 +63,37 @@ private:
   HRESULT entered_;
 };
 
+// An object a call makes through its out-parameter, owned whether or not the call succeeded.
+template <class T, class Make>
+std::pair<ComPtr<T>, HRESULT> made_by(Make make) {
+  T* object = nullptr;
+  const HRESULT result = make(&object);
+  return {ComPtr<T>::adopt(object), result};
+}
+
 ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
-  ComPtr<IWICImagingFactory> factory;
-  {
-    IWICImagingFactory* made = nullptr;
-    const HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                            __uuidof(IWICImagingFactory),
-                                            reinterpret_cast<void**>(&made));
-    factory = ComPtr<IWICImagingFactory>::adopt(made);
-    if (FAILED(result)) return step_failure("starting the imaging component", result);
-  }
+  const auto [factory, started] = made_by<IWICImagingFactory>([](IWICImagingFactory** out) {
+    return CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                            __uuidof(IWICImagingFactory), reinterpret_cast<void**>(out));
+  });
+  if (FAILED(started)) return step_failure("starting the imaging component", started);
 
-  ComPtr<IWICStream> stream;
-  {
-    IWICStream* made = nullptr;
-    HRESULT result = factory->CreateStream(&made);
-    stream = ComPtr<IWICStream>::adopt(made);
-    // The stream reads the caller's bytes in place and goes before they do; it takes a writable
-    // pointer, but a decoder only reads.
-    if (SUCCEEDED(result))
-      result = stream->InitializeFromMemory(const_cast<BYTE*>(encoded.data()),
-                                            static_cast<DWORD>(encoded.size()));
-    if (FAILED(result)) return step_failure("reading the bytes", result);
-  }
+  auto [stream, opened] = made_by<IWICStream>([&](IWICStream** out) { return factory->CreateStream(out); });
+  // The stream reads the caller's bytes in place and goes before they do; it takes a writable
+  // pointer, but a decoder only reads.
+  if (SUCCEEDED(opened))
+    opened = stream->InitializeFromMemory(const_cast<BYTE*>(encoded.data()),
+                                          static_cast<DWORD>(encoded.size()));
+  if (FAILED(opened)) return step_failure("reading the bytes", opened);
 
-  ComPtr<IWICBitmapDecoder> decoder;
-  {
-    IWICBitmapDecoder* made = nullptr;
-    const HRESULT result = factory->CreateDecoderFromStream(
-        stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &made);
-    decoder = ComPtr<IWICBitmapDecoder>::adopt(made);
-    if (FAILED(result)) return step_failure("reading the header", result);
-  }
+  const auto [decoder, read] = made_by<IWICBitmapDecoder>([&](IWICBitmapDecoder** out) {
+    return factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, out);
+  });
+  if (FAILED(read)) return step_failure("reading the header", read);
 
-  ComPtr<IWICBitmapFrameDecode> frame;
-  {
-    IWICBitmapFrameDecode* made = nullptr;
-    const HRESULT result = decoder->GetFrame(0, &made);
-    frame = ComPtr<IWICBitmapFrameDecode>::adopt(made);
-    if (FAILED(result)) return step_failure("reading the first frame", result);
-  }
+  const auto [frame, found] =
+      made_by<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** out) { return decoder->GetFrame(0, out); });
+  if (FAILED(found)) return step_failure("reading the first frame", found);
 
   UINT width = 0;
   UINT height = 0;
@@ -110,13 +101,10 @@ ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
     return step_failure("reading the size", result);
   if (auto refusal = image_size_refusal(width, height)) return std::move(*refusal);
 
-  ComPtr<IWICBitmapSource> rgba;
-  {
-    IWICBitmapSource* made = nullptr;
-    const HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat32bppRGBA, frame.Get(), &made);
-    rgba = ComPtr<IWICBitmapSource>::adopt(made);
-    if (FAILED(result)) return step_failure("converting the pixels to RGBA", result);
-  }
+  const auto [rgba, converted] = made_by<IWICBitmapSource>([&](IWICBitmapSource** out) {
+    return WICConvertBitmapSource(GUID_WICPixelFormat32bppRGBA, frame.Get(), out);
+  });
+  if (FAILED(converted)) return step_failure("converting the pixels to RGBA", converted);
 
   // Within the limits above, so the sizes fit a UINT.
   const UINT stride = 4 * width;
