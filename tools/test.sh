@@ -28,13 +28,17 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-windows -j"$jobs"
 # The executable's image and resources, read back on the host.
 ctest --test-dir build-windows --output-on-failure -L image
-# One wineserver for the whole run, started outside ctest (one started by a test inherits
-# ctest's pipes and keeps it waiting), on a virtual display: wine's desktop takes the display of
-# the boot that made it, and without one every COM apartment window and the backend's windows
-# wait for a desktop that never comes. Its prefix lives in the build tree.
+# A new prefix is made first and waited for: its set-up goes on in the background after wineboot
+# returns, and a test started meanwhile may fail at once or find no desktop. Then one wineserver
+# for the whole run, started outside ctest (one started by a test inherits ctest's pipes and keeps
+# it waiting), on a virtual display: wine's desktop takes the display of the boot that made it,
+# and without one every COM apartment window and the backend's windows wait for a desktop that
+# never comes. The prefix lives in the build tree.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"  # the server will not start without it
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c 'wineserver -p </dev/null >/dev/null 2>&1 &&
-  /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 &&
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 && wineserver -w &&
+  wineserver -p </dev/null >/dev/null 2>&1 &&
+  /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 &&
   ctest --test-dir build-windows --output-on-failure -L unit &&
   ctest --test-dir build-windows --output-on-failure -L wine-window; status=$?; wineserver -k; exit $status'
