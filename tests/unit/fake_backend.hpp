@@ -80,6 +80,35 @@ public:
     void run_script(const std::string& script) override { scripts.push_back(script); }
   };
 
+  // A tray icon that keeps what it shows; the backend lists the ones alive.
+  struct FakeTray final : casement::backend::TrayIcon {
+    FakeTray(std::vector<FakeTray*>& live, casement::backend::TrayIconSettings made,
+             casement::backend::TrayClicked clicked)
+        : live(live), shows(std::move(made)), clicked(std::move(clicked)) {
+      live.push_back(this);
+    }
+    ~FakeTray() override { std::erase(live, this); }
+    std::vector<FakeTray*>& live;
+    casement::backend::TrayIconSettings shows;  // as made, then as changed
+    bool visible = true;
+    // The menu shown now, how often one was handed, and what a click in it calls.
+    std::optional<casement::backend::MenuView> menu;
+    int menus_handed = 0;
+    casement::backend::MenuActivated menu_activated;
+    casement::backend::TrayClicked clicked;
+    void set_icon(std::shared_ptr<const casement::RgbaImage> icon) override { shows.icon = std::move(icon); }
+    void set_menu(std::optional<casement::backend::MenuView> view,
+                  casement::backend::MenuActivated activated) override {
+      menu = std::move(view);
+      menu_activated = std::move(activated);
+      ++menus_handed;
+    }
+    void set_tooltip(std::optional<std::string> text) override { shows.tooltip = std::move(text); }
+    void set_title(std::optional<std::string> text) override { shows.title = std::move(text); }
+    void set_visible(bool on) override { visible = on; }
+    void set_menu_on_left_click(bool on) override { shows.menu_on_left_click = on; }
+  };
+
   int run() override { return 0; }
   void quit(int) override {}
   void create_window(const casement::WindowConfig& entry,
@@ -114,8 +143,16 @@ public:
     return nullptr;
   }
 
+  std::variant<std::unique_ptr<casement::backend::TrayIcon>, std::string> create_tray_icon(
+      casement::backend::TrayIconSettings settings, casement::backend::TrayClicked clicked) override {
+    if (tray_refusal) return *tray_refusal;
+    return std::make_unique<FakeTray>(trays, std::move(settings), std::move(clicked));
+  }
+
   std::vector<std::string> log;
   std::vector<casement::backend::Monitor> screens;
+  std::vector<FakeTray*> trays;  // alive, oldest first
+  std::optional<std::string> tray_refusal;  // what create_tray_icon answers when set
 
 private:
   std::map<std::string, FakeWindow> windows_;

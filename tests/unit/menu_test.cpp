@@ -4,6 +4,7 @@
 
 #include <groups/groups.hpp>
 #include <menu/accelerator.hpp>
+#include <menu/shown_menus.hpp>
 
 #include <gtest/gtest.h>
 
@@ -417,7 +418,7 @@ TEST(MenuIcons, AnIconItemShowsACopyOfTheImagesPixels) {
   casement::ResourceTable table;
   casement::RgbaImage image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
   auto group = casement::menu_group(
-      backend, events, table, "Vintrel",
+      std::make_shared<casement::ShownMenus>(backend, events), table, "Vintrel",
       [&](casement::ResourceId rid, std::string_view webview)
           -> std::variant<casement::RgbaImage, std::string> {
         if (rid == 77 && webview == "main") return image;

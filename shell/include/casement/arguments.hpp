@@ -23,6 +23,7 @@ public:
   std::optional<std::string> optional_text(std::string_view key);
   std::optional<std::vector<std::string>> texts(std::string_view key);
   std::optional<double> number(std::string_view key);
+  std::optional<bool> flag(std::string_view key);
   std::optional<std::uint32_t> id(std::string_view key);
   // Any JSON value; null when absent.
   nlohmann::json value(std::string_view key) const;

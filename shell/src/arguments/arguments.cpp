@@ -120,6 +120,16 @@ std::optional<double> Arguments::number(std::string_view key) {
   return found->get<double>();
 }
 
+std::optional<bool> Arguments::flag(std::string_view key) {
+  const auto* found = member(key);
+  if (!found) return std::nullopt;
+  if (!found->is_boolean()) {
+    fail(key, "invalid type: " + describe(*found) + ", expected a boolean");
+    return std::nullopt;
+  }
+  return found->get<bool>();
+}
+
 std::optional<std::uint32_t> Arguments::id(std::string_view key) {
   const auto* found = member(key);
   if (!found) return std::nullopt;

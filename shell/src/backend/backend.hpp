@@ -95,6 +95,38 @@ struct MenuView {
 // Called with the id of the entry a person chose (never for predefined entries).
 using MenuActivated = std::function<void(const std::string& id)>;
 
+// A press on a tray icon, as the desktop reports it: which button, and where on the screen (the
+// desktop's own coordinates; some give none and say 0, 0).
+struct TrayClick {
+  enum class Button { left, middle, right };
+  Button button = Button::left;
+  Point position;
+};
+using TrayClicked = std::function<void(const TrayClick& click)>;
+
+// What a tray icon shows when it is made.
+struct TrayIconSettings {
+  std::string id;  // the application's own name for it
+  std::shared_ptr<const RgbaImage> icon;  // none when null
+  std::optional<std::string> tooltip;
+  std::optional<std::string> title;
+  bool menu_on_left_click = true;  // a left click opens the menu rather than reporting a click
+};
+
+// An icon in the desktop's status area (the system tray). It leaves the desktop when destroyed.
+class TrayIcon {
+public:
+  virtual ~TrayIcon() = default;
+  virtual void set_icon(std::shared_ptr<const RgbaImage> icon) = 0;
+  // The menu the icon opens; none leaves it without one. Predefined entries do their own work
+  // where it makes sense without a window (quit, about) and nothing otherwise.
+  virtual void set_menu(std::optional<MenuView> menu, MenuActivated activated) = 0;
+  virtual void set_tooltip(std::optional<std::string> tooltip) = 0;
+  virtual void set_title(std::optional<std::string> title) = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void set_menu_on_left_click(bool on_left) = 0;
+};
+
 // One top-level window made from a window entry.
 class Window {
 public:
@@ -191,6 +223,11 @@ public:
   // Encoded image bytes from a page (PNG, ICO, ...) as RGBA pixels, or why not; the platform's
   // `casement::decode_image` (image/decode.hpp).
   virtual ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const = 0;
+
+  // A new icon in the desktop's status area, or why the desktop cannot show one. `clicked` is
+  // called for presses on the icon itself as long as the icon lives.
+  virtual std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray_icon(
+      TrayIconSettings settings, TrayClicked clicked) = 0;
 };
 
 // The backend linked into this program, made for `host`: RunError when the platform cannot run

@@ -3,11 +3,12 @@
 #include "app_path_resources.hpp"
 #include "image_group.hpp"
 #include "image/image_resource.hpp"
+#include "menu/shown_menus.hpp"
 
 namespace casement {
 namespace {
 
-// A menu icon's pixels, copied from an image the same web view holds.
+// A menu or tray icon's pixels, copied from an image the same web view holds.
 ImagePixels image_pixels(const ResourceTable& resources) {
   return [&resources](ResourceId rid, std::string_view webview) -> std::variant<RgbaImage, std::string> {
     auto found = resources.find<Image>(rid, webview);
@@ -30,8 +31,11 @@ std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, Even
   groups.push_back(image_group(
       [&backend](std::span<const std::uint8_t> encoded) { return backend.decode_image(encoded); },
       resources));
-  groups.push_back(menu_group(backend, events, resources,
-                              context.config.product_name.value_or(context.package.name), image_pixels(resources)));
+  // A menu shows in windows and tray icons alike, and follows its changes in both.
+  auto shown = std::make_shared<ShownMenus>(backend, events);
+  groups.push_back(menu_group(shown, resources, context.config.product_name.value_or(context.package.name),
+                              image_pixels(resources)));
+  groups.push_back(tray_group(backend, events, resources, std::move(shown), image_pixels(resources)));
   return groups;
 }
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace casement {
 namespace {
@@ -60,16 +59,6 @@ std::string lacks_items(MenuKind kind) {
   return with_article(resource_kind_name(kind)) + " has no items";
 }
 
-std::optional<bool> flag(Arguments& args, std::string_view key) {
-  const json* found = args.member(key);
-  if (!found) return std::nullopt;
-  if (!found->is_boolean()) {
-    args.fail(key, "invalid type: " + describe(*found) + ", expected a boolean");
-    return std::nullopt;
-  }
-  return found->get<bool>();
-}
-
 std::optional<MenuKind> kind_argument(Arguments& args, std::string_view key = "kind") {
   auto name = args.text(key);
   if (!name) return std::nullopt;
@@ -92,10 +81,10 @@ MenuNodePtr find_by_id(const MenuNode& menu, std::string_view id) {
 
 class MenuGroup final : public Plugin {
 public:
-  MenuGroup(backend::Backend& backend, EventListeners& events, ResourceTable& table,
-            std::string app_name, ImagePixels images)
+  MenuGroup(std::shared_ptr<ShownMenus> shown, ResourceTable& table, std::string app_name,
+            ImagePixels images)
       : table_(table),
-        shown_(std::make_shared<ShownMenus>(backend, events)),
+        shown_(std::move(shown)),
         app_name_(std::move(app_name)),
         images_(std::move(images)) {}
 
@@ -157,13 +146,7 @@ private:
 
   // One [rid, kind] pair the caller holds.
   MenuNodePtr entry(Arguments& args, std::string_view key, const json& pair, const Caller& caller) {
-    const auto rid = pair.is_array() && pair.size() == 2 ? whole_number(pair[0]) : std::nullopt;
-    const auto kind = rid && pair[1].is_string() ? menu_kind(pair[1].get<std::string>()) : std::nullopt;
-    if (!kind || *rid > std::numeric_limits<ResourceId>::max()) {
-      args.fail(key, "invalid type: " + describe(pair) + ", expected a [rid, kind] pair");
-      return nullptr;
-    }
-    auto found = find_menu_node(table_, static_cast<ResourceId>(*rid), caller.webview, *kind);
+    auto found = find_menu_entry(table_, pair, caller.webview);
     if (auto* failure = std::get_if<std::string>(&found)) {
       args.fail(key, *failure);
       return nullptr;
@@ -219,10 +202,10 @@ private:
         if (auto text = args.text(key)) node.text = std::move(*text);
         break;
       case Property::enabled:
-        if (auto enabled = flag(args, key)) node.enabled = *enabled;
+        if (auto enabled = args.flag(key)) node.enabled = *enabled;
         break;
       case Property::checked:
-        if (auto checked = flag(args, key)) node.checked = *checked;
+        if (auto checked = args.flag(key)) node.checked = *checked;
         break;
       case Property::accelerator: {
         auto text = args.optional_text(key);
@@ -244,12 +227,9 @@ private:
         }
         const auto rid = args.id(key);
         if (!rid) break;
-        auto pixels = images_(*rid, caller.webview);
+        auto pixels = icon_pixels(images_, *rid, caller.webview);
         if (auto* failure = std::get_if<std::string>(&pixels)) return *failure;
-        auto& image = std::get<RgbaImage>(pixels);
-        if (image.pixels.size() != std::size_t{4} * image.width * image.height)
-          return std::string("the image's pixels do not match its size");
-        node.icon = std::make_shared<const RgbaImage>(std::move(image));
+        node.icon = std::get<std::shared_ptr<const RgbaImage>>(std::move(pixels));
         break;
       }
     }
@@ -474,10 +454,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> menu_group(backend::Backend& backend, EventListeners& events,
-                                   ResourceTable& resources, std::string app_name,
-                                   ImagePixels images) {
-  return std::make_unique<MenuGroup>(backend, events, resources, std::move(app_name), std::move(images));
+std::unique_ptr<Plugin> menu_group(std::shared_ptr<ShownMenus> shown, ResourceTable& resources,
+                                   std::string app_name, ImagePixels images) {
+  return std::make_unique<MenuGroup>(std::move(shown), resources, std::move(app_name), std::move(images));
 }
 
 }  // namespace casement

@@ -8,6 +8,7 @@
 #include "navigation_policy.hpp"
 #include "sandbox.hpp"
 #include "scheme.hpp"
+#include "status_notifier.hpp"
 #include "window.hpp"
 
 #include <casement/caller_rule.hpp>
@@ -59,6 +60,12 @@ void App::quit(int status) {
 }
 
 std::unique_ptr<const PlatformDirectories> App::directories() const { return xdg_directories(); }
+
+std::variant<std::unique_ptr<backend::TrayIcon>, std::string> App::create_tray_icon(
+    backend::TrayIconSettings settings, backend::TrayClicked clicked) {
+  return create_status_notifier_item(std::move(settings), std::move(clicked), [this] { quit(0); },
+                                     ++trays_made_);
+}
 
 WebKitWebContext* App::web_context(bool ephemeral) {
   auto& slot = ephemeral ? ephemeral_context_ : shared_context_;

@@ -82,6 +82,9 @@ public:
   ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
     return casement::decode_image(encoded);
   }
+  // A status notifier item on the session bus (status_notifier.hpp).
+  std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_tray_icon(
+      backend::TrayIconSettings settings, backend::TrayClicked clicked) override;
 
   const AppContext& context() const { return host_.context(); }
 
@@ -97,6 +100,7 @@ private:
   GObjectPtr<WebKitWebContext> shared_context_;
   GObjectPtr<WebKitWebContext> ephemeral_context_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;
+  unsigned trays_made_ = 0;  // tells the tray icons' bus names apart
 };
 
 }  // namespace casement::gtk

@@ -1,5 +1,9 @@
 #include "menu/resources.hpp"
 
+#include <casement/arguments.hpp>
+
+#include <limits>
+
 namespace casement {
 namespace {
 
@@ -20,7 +24,8 @@ std::unique_ptr<MenuHandle> make(MenuNodePtr node, std::weak_ptr<ShownMenus> sho
 
 MenuHandle::~MenuHandle() {
   if (node_->rid == rid_) node_->rid = 0;
-  if (node_->kind != MenuKind::menu) return;
+  // Tray icons show submenus as well as menus.
+  if (!node_->holds_children()) return;
   if (auto shown = shown_.lock()) shown->gone(*node_);
 }
 
@@ -53,6 +58,16 @@ std::variant<MenuNodePtr, std::string> find_menu_node(const ResourceTable& table
     case MenuKind::predefined: return find_as<MenuKind::predefined>(table, rid, webview);
   }
   return ResourceTable::invalid(rid);
+}
+
+std::variant<MenuNodePtr, std::string> find_menu_entry(const ResourceTable& table,
+                                                       const nlohmann::json& pair,
+                                                       std::string_view webview) {
+  const auto rid = pair.is_array() && pair.size() == 2 ? whole_number(pair[0]) : std::nullopt;
+  const auto kind = rid && pair[1].is_string() ? menu_kind(pair[1].get<std::string>()) : std::nullopt;
+  if (!kind || *rid > std::numeric_limits<ResourceId>::max())
+    return "invalid type: " + describe(pair) + ", expected a [rid, kind] pair";
+  return find_menu_node(table, static_cast<ResourceId>(*rid), webview, *kind);
 }
 
 }  // namespace casement

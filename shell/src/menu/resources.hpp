@@ -6,6 +6,8 @@
 #include "menu/shown_menus.hpp"
 #include "resources/resource_table.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +19,8 @@ class MenuHandle : public Resource {
 public:
   MenuHandle(MenuNodePtr node, std::weak_ptr<ShownMenus> shown)
       : node_(std::move(node)), shown_(std::move(shown)) {}
-  // The node stays in the menus that hold it; a menu leaves the windows that show it.
+  // The node stays in the menus that hold it; a menu leaves the windows and tray icons that show
+  // it.
   ~MenuHandle() override;
   MenuHandle(const MenuHandle&) = delete;
   MenuHandle& operator=(const MenuHandle&) = delete;
@@ -58,5 +61,11 @@ ResourceId add_menu_resource(ResourceTable& table, std::string webview, MenuNode
 // The node behind `rid` when `webview` holds it as a `kind`; otherwise the failure the page sees.
 std::variant<MenuNodePtr, std::string> find_menu_node(const ResourceTable& table, ResourceId rid,
                                                       std::string_view webview, MenuKind kind);
+
+// The node a page's `[rid, kind]` pair names, which `webview` must hold; otherwise the failure
+// (for a value that is no such pair: "invalid type: ..., expected a [rid, kind] pair").
+std::variant<MenuNodePtr, std::string> find_menu_entry(const ResourceTable& table,
+                                                       const nlohmann::json& pair,
+                                                       std::string_view webview);
 
 }  // namespace casement

@@ -48,7 +48,7 @@ std::variant<MenuNodePtr, std::string> ShownMenus::show(const std::string& windo
   if (auto failure = target->set_menu(std::move(view), activation(menu, owner))) return *failure;
 
   const auto found = std::find_if(shown_.begin(), shown_.end(),
-                                  [&](const Shown& s) { return s.window == window; });
+                                  [&](const Shown& s) { return s.place == Place(window); });
   MenuNodePtr previous;
   if (found != shown_.end()) {
     previous = std::move(found->menu);
@@ -66,19 +66,42 @@ std::optional<std::string> ShownMenus::popup(const std::string& window, const Me
   return target->popup_menu(menu_view(*menu), at, activation(menu, owner));
 }
 
-void ShownMenus::changed(const MenuNode& node) {
-  for (const auto& s : shown_) {
-    if (!contains(*s.menu, node)) continue;
-    // A window that closed meanwhile has nothing to show it in.
-    if (backend::Window* window = backend_.window(s.window))
-      window->set_menu(menu_view(*s.menu), activation(s.menu, s.owner));
+void ShownMenus::show_in_tray(backend::TrayIcon& tray, MenuNodePtr menu, const std::string& owner) {
+  const Place place = &tray;
+  std::erase_if(shown_, [&](const Shown& s) { return s.place == place; });
+  hand(place, menu, owner);
+  if (menu) shown_.push_back({place, std::move(menu), owner});
+}
+
+void ShownMenus::tray_gone(const backend::TrayIcon& tray) {
+  std::erase_if(shown_, [&](const Shown& s) {
+    const auto* shown_in = std::get_if<backend::TrayIcon*>(&s.place);
+    return shown_in && *shown_in == &tray;
+  });
+}
+
+void ShownMenus::hand(const Place& place, const MenuNodePtr& menu, const std::string& owner) {
+  std::optional<backend::MenuView> view;
+  backend::MenuActivated activated;
+  if (menu) {
+    view = menu_view(*menu);
+    activated = activation(menu, owner);
   }
+  if (auto* tray = std::get_if<backend::TrayIcon*>(&place)) return (*tray)->set_menu(std::move(view), std::move(activated));
+  // A window that closed meanwhile has nothing to show it in.
+  if (backend::Window* window = backend_.window(std::get<std::string>(place)))
+    window->set_menu(std::move(view), std::move(activated));
+}
+
+void ShownMenus::changed(const MenuNode& node) {
+  for (const auto& s : shown_)
+    if (contains(*s.menu, node)) hand(s.place, s.menu, s.owner);
 }
 
 void ShownMenus::gone(const MenuNode& menu) {
   std::erase_if(shown_, [&](const Shown& s) {
     if (s.menu.get() != &menu) return false;
-    if (backend::Window* window = backend_.window(s.window)) window->set_menu(std::nullopt, {});
+    hand(s.place, nullptr, s.owner);
     return true;
   });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Which windows show which menus, and where a click on them goes.
+// Which windows and tray icons show which menus, and where a click on them goes.
 
 #include "backend/backend.hpp"
 #include "events/listeners.hpp"
@@ -27,17 +27,26 @@ public:
   // Pops `menu` up in `window`; its clicks reach `owner`.
   std::optional<std::string> popup(const std::string& window, const MenuNodePtr& menu,
                                    std::optional<backend::Point> at, const std::string& owner);
-  // Hands the windows whose menu holds `node` their new snapshot.
+  // Shows `menu`, which `owner` holds, as `tray`'s menu; none leaves the icon without one. The
+  // tray icon stays known until `tray_gone`.
+  void show_in_tray(backend::TrayIcon& tray, MenuNodePtr menu, const std::string& owner);
+  // The tray icon is going: it is handed nothing more.
+  void tray_gone(const backend::TrayIcon& tray);
+  // Hands the windows and tray icons whose menu holds `node` their new snapshot.
   void changed(const MenuNode& node);
-  // The menu's resource went: the windows showing it drop their bar.
+  // The menu's resource went: the windows showing it drop their bar, the tray icons their menu.
   void gone(const MenuNode& menu);
 
 private:
+  // A window by label (it may close meanwhile), or a tray icon, which says when it goes.
+  using Place = std::variant<std::string, backend::TrayIcon*>;
   struct Shown {
-    std::string window;
+    Place place;
     MenuNodePtr menu;
     std::string owner;
   };
+  // Hands the place its menu again, or none.
+  void hand(const Place& place, const MenuNodePtr& menu, const std::string& owner);
   backend::MenuActivated activation(std::weak_ptr<MenuNode> menu, std::string owner);
   // Takes copies: handing the menu again replaces the callback that holds them.
   void activated(MenuNodePtr menu, std::string owner, std::string id);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,6 +39,17 @@ public:
     if (!found) return invalid(rid);
     if (auto* typed = dynamic_cast<T*>(found)) return typed;
     return wrong_kind(rid, found->kind(), T::kind_name);
+  }
+
+  // The id of the first T that `webview` owns and `pick` takes; none when there is none.
+  template <typename T, typename Pick>
+  std::optional<ResourceId> find_first(std::string_view webview, Pick pick) const {
+    for (const auto& [rid, entry] : entries_) {
+      if (entry.webview != webview) continue;
+      if (const auto* typed = dynamic_cast<const T*>(entry.resource.get()); typed && pick(*typed))
+        return rid;
+    }
+    return std::nullopt;
   }
 
   // Drops `rid` when `webview` owns it; false when it does not.

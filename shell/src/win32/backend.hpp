@@ -37,6 +37,10 @@ public:
   ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
     return casement::decode_image(encoded);
   }
+  std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_tray_icon(
+      backend::TrayIconSettings, backend::TrayClicked) override {
+    return std::string("tray icons are not supported on this platform yet");
+  }
 
 private:
   void forget(const NativeWindow& window);
