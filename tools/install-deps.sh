@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libgdk-pixbuf-2.0-dev nlohmann-json3-dev libbrotli-dev libssl-dev
   libpng-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick dbus-x11 bubblewrap xdg-dbus-proxy libxtst-dev
+  xvfb xauth xdotool x11-utils imagemagick dbus-x11 dbus-daemon bubblewrap xdg-dbus-proxy libxtst-dev
   desktop-file-utils appstream lintian
   python3 chromium
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 python3-pefile dpkg-dev

@@ -355,12 +355,6 @@ TEST_F(CommandGroups, PathDirectoriesFromGLib) {
   }
 }
 
-TEST_F(CommandGroups, TrayHasNoGroup) {
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  EXPECT_EQ(app->dispatcher().plugin("tray"), nullptr);
-}
-
 // Calls made by a page script through the bridge and the policy; each settles as ["ok", value]
 // or ["err", reason].
 json page_calls(WebKitWebView* webview, const json& calls) {
@@ -379,6 +373,30 @@ json page_calls(WebKitWebView* webview, const json& calls) {
 
 json not_allowed(const std::string& command) {
   return {"err", "Command " + command + " not allowed by ACL"};
+}
+
+// The tray group answers local pages; what its icons do on the desktop is tray_test.cpp's.
+TEST_F(CommandGroups, TrayAnswersLocalPagesAndRefusesRemoteOnes) {
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(call(*app, "tray", "get_by_id", json{{"id", "none"}}), ok(nullptr));
+  EXPECT_EQ(call(*app, "tray", "set_icon_as_template", json{{"rid", 1}, {"asTemplate", true}}),
+            failure("not supported on this platform"));
+
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><title>remote</title><p>remote</p>");
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(load(webview, site.url("/")));
+  json calls = json::array(), expected = json::array();
+  for (const char* command :
+       {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
+        "set_visible", "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click"}) {
+    const std::string name = "plugin:tray|" + std::string(command);
+    calls.push_back({name, {{"id", "x"}, {"rid", 1}}});
+    expected.push_back(not_allowed(name));
+  }
+  EXPECT_EQ(page_calls(webview, calls), expected);
+  EXPECT_EQ(app->shell().resources().size(), 0u);
 }
 
 TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
@@ -406,7 +424,7 @@ TEST_F(CommandGroups, LocalPageInMainCallsTheGrantedGroups) {
       {{"plugin:image|size", {{"rid", 1}}}, {"err", "resource id 1 is invalid"}},
       {{"plugin:menu|new", json::object()},
        {"err", "invalid args `kind` for command `new`: command new missing required key kind"}},
-      {{"plugin:tray|new", json::object()}, {"err", "Command plugin:tray|new not found"}},
+      {{"plugin:tray|get_by_id", {{"id", "none"}}}, {"ok", nullptr}},
   };
   json calls = json::array(), expected = json::array();
   for (const auto& [c, e] : cases) {
