@@ -387,13 +387,13 @@ TEST_F(TrayIcons, TheDesktopSeesTheIconAndItsMenuAndItsClicksReachThePage) {
   EXPECT_TRUE(owned_becomes(service, false));
 }
 
-TEST_F(TrayIcons, ANewDocumentTakesItsIconsOffTheDesktop) {
-  StandInWatcher watcher;
-  ASSERT_TRUE(watcher.owns_name);
+TEST_F(TrayIcons, TheIconRegistersWithANewWatcherAndANewDocumentTakesItOff) {
+  auto watcher = std::make_unique<StandInWatcher>();
+  ASSERT_TRUE(watcher->owns_name);
   const json made = page(R"JS(return await invoke("plugin:tray|new", { options: { menuOnLeftClick: false } });)JS");
   ASSERT_TRUE(made.is_array()) << made;
-  ASSERT_TRUE(e2e::run_until([&] { return watcher.registered().size() == 1; }));
-  const std::string service = watcher.registered().at(0);
+  ASSERT_TRUE(e2e::run_until([&] { return watcher->registered().size() == 1; }));
+  const std::string service = watcher->registered().at(0);
   // Without a menu, the host is told there is none and a right click comes to the page.
   const json properties = item_properties(service);
   EXPECT_EQ(properties.value("Menu", ""), "/");
@@ -401,6 +401,15 @@ TEST_F(TrayIcons, ANewDocumentTakesItsIconsOffTheDesktop) {
   ASSERT_TRUE(call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu", g_variant_new("(ii)", 5, 6)));
   ASSERT_TRUE(e2e::run_until([&] { return got().size() == 1; })) << got();
   EXPECT_EQ(got().at(0).at(1).at("button"), "Right");
+
+  // The desktop's watcher ends and another takes its place (a panel restarting): the icon
+  // registers with it.
+  watcher.reset();
+  ASSERT_TRUE(owned_becomes(watcher_name, false));
+  watcher = std::make_unique<StandInWatcher>();
+  ASSERT_TRUE(watcher->owns_name);
+  ASSERT_TRUE(e2e::run_until([&] { return watcher->registered().size() == 1; }));
+  EXPECT_EQ(watcher->registered().at(0), service);
 
   ASSERT_TRUE(e2e::load(webview(), "casement://localhost/index.html"));
   EXPECT_TRUE(owned_becomes(service, false));

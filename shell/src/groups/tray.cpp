@@ -146,7 +146,7 @@ private:
 
     if (id && find_id(*id, caller)) return "a tray icon with the id `" + *id + "` already exists";
     settings.id = id ? std::move(*id) : next_id(caller);
-    auto made = TrayIconResource::create(backend_, events_, shown_, caller.webview, settings);
+    auto made = TrayIconResource::create(backend_, events_, shown_, caller.webview, std::move(settings));
     if (auto* failure = std::get_if<std::string>(&made)) return std::move(*failure);
     auto resource = std::get<std::unique_ptr<TrayIconResource>>(std::move(made));
     TrayIconResource& added = *resource;
@@ -215,7 +215,7 @@ private:
   }
 
   Reply set_temp_dir_path(Arguments& args, const Caller& caller) {
-    target(args, caller);
+    target(args, caller);  // the caller's icon, although it keeps nothing of the path
     if (args.failed() || !args.member("path")) return args.failure();
     const auto path = args.optional_text("path");
     if (args.failed()) return args.failure();

@@ -13,8 +13,8 @@
 
 namespace casement {
 
-// Held by shared pointer: the activation callbacks the backends keep and the menu resources hold
-// it weakly, so neither reaches it once the group is gone.
+// Held by shared pointer: the activation callbacks the backends keep and the menu and tray icon
+// resources hold it weakly, so none reaches it once the groups are gone.
 class ShownMenus final : public std::enable_shared_from_this<ShownMenus> {
 public:
   ShownMenus(backend::Backend& backend, EventListeners& listeners)
