@@ -58,7 +58,9 @@ public:
       Reply reply = (this->*run)(args, call.request.caller);
       auto& answer = call.request.answer;
       if (auto* failure = std::get_if<std::string>(&reply)) answer.reject_text(*failure);
-      else answer.send(Answer::success(std::get<json>(reply).dump(-1, ' ', false, json::error_handler_t::replace)));
+      else
+        answer.send(Answer::success(
+            std::get<json>(reply).dump(-1, ' ', false, json::error_handler_t::replace)));
       return true;
     }
     return false;
@@ -99,7 +101,8 @@ private:
     }
     auto node = std::get<MenuNodePtr>(std::move(found));
     if (!node->holds_children())
-      return with_article(resource_kind_name(node->kind)) + " cannot be a tray icon's menu; use a menu or a submenu";
+      return with_article(resource_kind_name(node->kind)) +
+             " cannot be a tray icon's menu; use a menu or a submenu";
     return node;
   }
 
@@ -198,8 +201,12 @@ private:
     (tray->icon().*set)(std::move(text));
     return json(nullptr);
   }
-  Reply set_tooltip(Arguments& a, const Caller& c) { return set_text(a, c, "tooltip", &backend::TrayIcon::set_tooltip); }
-  Reply set_title(Arguments& a, const Caller& c) { return set_text(a, c, "title", &backend::TrayIcon::set_title); }
+  Reply set_tooltip(Arguments& a, const Caller& c) {
+    return set_text(a, c, "tooltip", &backend::TrayIcon::set_tooltip);
+  }
+  Reply set_title(Arguments& a, const Caller& c) {
+    return set_text(a, c, "title", &backend::TrayIcon::set_title);
+  }
 
   Reply set_flag(Arguments& args, const Caller& caller, std::string_view key,
                  void (backend::TrayIcon::*set)(bool)) {
@@ -209,7 +216,9 @@ private:
     (tray->icon().*set)(*on);
     return json(nullptr);
   }
-  Reply set_visible(Arguments& a, const Caller& c) { return set_flag(a, c, "visible", &backend::TrayIcon::set_visible); }
+  Reply set_visible(Arguments& a, const Caller& c) {
+    return set_flag(a, c, "visible", &backend::TrayIcon::set_visible);
+  }
   Reply set_show_menu_on_left_click(Arguments& a, const Caller& c) {
     return set_flag(a, c, "onLeft", &backend::TrayIcon::set_menu_on_left_click);
   }

@@ -270,7 +270,8 @@ void DBusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
     g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
     for (std::int32_t each : asked)
       if (menu.known(each)) g_variant_builder_add(&out, "(i@a{sv})", each, menu.properties(each, wanted));
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
+    g_dbus_method_invocation_return_value(invocation,
+                                          g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
   } else if (name == "GetProperty") {
     gint32 id = 0;
     const gchar* property = nullptr;
@@ -313,8 +314,8 @@ void DBusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
   } else if (name == "AboutToShow") {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
   } else if (name == "AboutToShowGroup") {
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                                                                    g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+    const auto none = [] { return g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0); };
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai@ai)", none(), none()));
   } else {
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
                                           "no method %s", method);

@@ -106,7 +106,8 @@ GVariant* pixmaps(const RgbaImage* icon) {
       argb[at + 2] = icon->pixels[at + 1];
       argb[at + 3] = icon->pixels[at + 2];
     }
-    g_variant_builder_add(&out, "(ii@ay)", static_cast<gint32>(icon->width), static_cast<gint32>(icon->height),
+    g_variant_builder_add(&out, "(ii@ay)", static_cast<gint32>(icon->width),
+                          static_cast<gint32>(icon->height),
                           g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1));
   }
   return g_variant_builder_end(&out);
@@ -149,8 +150,10 @@ public:
     }
 
     // 4: do not queue; 1: the primary owner.
-    auto owned = call_bus(connection_.get(), "RequestName", g_variant_new("(su)", bus_name_.c_str(), 4u), "(u)");
-    if (auto* failure = std::get_if<std::string>(&owned)) return "cannot own the bus name " + bus_name_ + ": " + *failure;
+    auto owned = call_bus(connection_.get(), "RequestName",
+                          g_variant_new("(su)", bus_name_.c_str(), 4u), "(u)");
+    if (auto* failure = std::get_if<std::string>(&owned))
+      return "cannot own the bus name " + bus_name_ + ": " + *failure;
     guint32 result = 0;
     g_variant_get(std::get<GVariantPtr>(owned).get(), "(u)", &result);
     if (result != 1) return "the bus name " + bus_name_ + " is taken";
@@ -197,7 +200,8 @@ private:
   const char* status() const { return visible_ ? "Active" : "Passive"; }
 
   void emit(const char* signal, GVariant* parameters) {
-    g_dbus_connection_emit_signal(connection_.get(), nullptr, item_path, item_interface, signal, parameters, nullptr);
+    g_dbus_connection_emit_signal(connection_.get(), nullptr, item_path, item_interface, signal,
+                                  parameters, nullptr);
   }
   // The item's interface has no signal for these; hosts that watch properties learn it here.
   void changed(const char* property) {
@@ -266,7 +270,8 @@ private:
                            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, call_timeout_ms, nullptr,
                            +[](GObject* connection, GAsyncResult* result, gpointer) {
                              GError* error = nullptr;
-                             GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+                             GVariant* reply = g_dbus_connection_call_finish(
+                                 G_DBUS_CONNECTION(connection), result, &error);
                              if (reply) return g_variant_unref(reply);
                              g_warning("casement: the new status notifier watcher did not take a tray icon: %s",
                                        error->message);
@@ -308,7 +313,8 @@ std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_status_noti
   }
   const std::string bus_name =
       "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serial);
-  auto item = std::make_unique<StatusNotifierItem>(connection, bus_name, std::move(settings), std::move(clicked));
+  auto item = std::make_unique<StatusNotifierItem>(connection, bus_name, std::move(settings),
+                                                   std::move(clicked));
 
   auto watcher = call_bus(connection, "NameHasOwner", g_variant_new("(s)", watcher_name), "(b)");
   if (auto* failure = std::get_if<std::string>(&watcher))

@@ -87,7 +87,8 @@ void ShownMenus::hand(const Place& place, const MenuNodePtr& menu, const std::st
     view = menu_view(*menu);
     activated = activation(menu, owner);
   }
-  if (auto* tray = std::get_if<backend::TrayIcon*>(&place)) return (*tray)->set_menu(std::move(view), std::move(activated));
+  if (auto* tray = std::get_if<backend::TrayIcon*>(&place))
+    return (*tray)->set_menu(std::move(view), std::move(activated));
   // A window that closed meanwhile has nothing to show it in.
   if (backend::Window* window = backend_.window(std::get<std::string>(place)))
     window->set_menu(std::move(view), std::move(activated));

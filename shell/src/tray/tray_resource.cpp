@@ -24,14 +24,18 @@ std::variant<std::unique_ptr<TrayIconResource>, std::string> TrayIconResource::c
   std::unique_ptr<TrayIconResource> resource(
       new TrayIconResource(backend, events, std::move(shown), std::move(owner), settings.id));
   // The platform's icon lives inside the resource, so its presses never reach a resource that went.
-  auto made = backend.create_tray_icon(
-      std::move(settings), [self = resource.get()](const backend::TrayClick& click) { self->clicked(click); });
+  auto made = backend.create_tray_icon(std::move(settings),
+                                       [self = resource.get()](const backend::TrayClick& click) {
+                                         self->clicked(click);
+                                       });
   if (auto* failure = std::get_if<std::string>(&made)) return std::move(*failure);
   resource->icon_ = std::get<std::unique_ptr<backend::TrayIcon>>(std::move(made));
   return resource;
 }
 
 TrayIconResource::~TrayIconResource() {
+  // No icon when the platform refused to make one.
+  if (!icon_) return;
   if (auto shown = shown_.lock()) shown->tray_gone(*icon_);
 }
 
