@@ -802,15 +802,6 @@ TEST_F(Win32Menus, PopupReturnsAtOnceAndTheLoopShowsItWhereAskedAndCarriesOutThe
     if (!c.at) {
       ASSERT_TRUE(SetCursorPos(c.expected.x, c.expected.y));
     }
-    ASSERT_EQ(window().popup_menu(view, c.at,
-                                  [&](const std::string& id) {
-                                    chosen.push_back(id);
-                                    backend->quit(1);
-                                  }),
-              std::nullopt);
-    EXPECT_EQ(shown_popup(), nullptr);
-    EXPECT_TRUE(chosen.empty());
-
     // The person: waits for the menu, then goes down past the predefined entry and chooses.
     RECT shown{};
     std::thread person([&] {
@@ -823,6 +814,15 @@ TEST_F(Win32Menus, PopupReturnsAtOnceAndTheLoopShowsItWhereAskedAndCarriesOutThe
       GetWindowRect(popup, &shown);
       for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(popup, WM_KEYDOWN, key, 1);
     });
+    EXPECT_EQ(window().popup_menu(view, c.at,
+                                  [&](const std::string& id) {
+                                    chosen.push_back(id);
+                                    backend->quit(1);
+                                  }),
+              std::nullopt);
+    // Nothing is shown or chosen before the loop runs.
+    EXPECT_EQ(shown_popup(), nullptr);
+    EXPECT_TRUE(chosen.empty());
     EXPECT_EQ(backend->run(), 1);
     person.join();
     EXPECT_EQ(chosen, std::vector<std::string>{"third"});
