@@ -640,6 +640,34 @@ TEST_F(Win32Menus, WindowsThatGoTakeTheirMenusAndIconsWithThem) {
   }
 }
 
+TEST_F(Win32Menus, BarReplacedWhileItsMenuIsOpenGoesOnlyOnceTheMenuCloses) {
+  HWND main = handle("main");
+  ASSERT_EQ(window().set_menu(MenuView{{submenu("File", {item("open", "Open")})}}, record()),
+            std::nullopt);
+  HMENU old = GetMenu(main);
+  // The menu's loop still dispatches timers: a change from the page arrives then.
+  std::optional<bool> old_kept_while_open;
+  std::function<void()> during = [&] {
+    KillTimer(main, 1);
+    window().set_menu(MenuView{{item("new", "New")}}, record());
+    old_kept_while_open = IsMenu(old) != FALSE;
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    backend->quit(0);
+  };
+  SetPropW(main, L"during the menu", &during);
+  SetTimer(main, 1, 20, [](HWND window, UINT, UINT_PTR, DWORD) {
+    (*static_cast<std::function<void()>*>(GetPropW(window, L"during the menu")))();
+  });
+  // As the Alt key does: the bar takes the keyboard.
+  PostMessageW(main, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  EXPECT_EQ(backend->run(), 0);
+  RemovePropW(main, L"during the menu");
+
+  EXPECT_EQ(old_kept_while_open, std::optional<bool>(true));
+  EXPECT_FALSE(IsMenu(old));
+  EXPECT_EQ(menu_string(GetMenu(main), 0), L"New");
+}
+
 UINT command_of(HMENU menu, int position) { return GetMenuItemID(menu, position); }
 
 TEST_F(Win32Menus, ChosenEntryReachesTheCallbackOncePredefinedOnesActThemselves) {

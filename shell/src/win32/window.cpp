@@ -210,6 +210,13 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
         return 0;
       }
       return DefWindowProcW(window_, message, w, l);
+    case WM_ENTERMENULOOP:
+      in_menu_loop_ = true;
+      return 0;
+    case WM_EXITMENULOOP:
+      in_menu_loop_ = false;
+      replaced_in_menu_loop_.clear();
+      return 0;
     case popup_message:
       show_popup();  // this object may be gone now
       return 0;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace casement::win32 {
 
@@ -125,6 +126,10 @@ private:
   // None while the window is not fullscreen.
   std::optional<BeforeFullscreen> before_fullscreen_;
   std::optional<MenuBar> menu_bar_;
+  // Bars replaced while the person had one open: the system's menu loop may still be reading
+  // them, so they go when it ends.
+  std::vector<MenuBar> replaced_in_menu_loop_;
+  bool in_menu_loop_ = false;
   std::optional<Popup> popup_;
 };
 

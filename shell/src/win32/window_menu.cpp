@@ -43,6 +43,7 @@ std::optional<std::string> NativeWindow::set_menu(std::optional<backend::MenuVie
   // The old bar is destroyed only once the window no longer shows it.
   SetMenu(window_, next ? next->built.menu.get() : nullptr);
   DrawMenuBar(window_);
+  if (menu_bar_ && in_menu_loop_) replaced_in_menu_loop_.push_back(std::move(*menu_bar_));
   menu_bar_ = std::move(next);
   // SetMenu resizes the client area; fitted here too, in case the system sent no WM_SIZE.
   fit_view();
@@ -147,9 +148,9 @@ bool NativeWindow::translate_accelerator(MSG& message) const {
 
 void NativeWindow::drop_menus() {
   popup_.reset();
-  if (!menu_bar_) return;
-  if (window_) SetMenu(window_, nullptr);
+  if (window_ && menu_bar_) SetMenu(window_, nullptr);
   menu_bar_.reset();
+  replaced_in_menu_loop_.clear();
 }
 
 }  // namespace casement::win32
