@@ -10,13 +10,21 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using casement::AppContext;
 using casement::WindowConfig;
+using casement::backend::Accelerator;
+using casement::backend::MenuAction;
+using casement::backend::MenuEntry;
+using casement::backend::MenuView;
+using casement::backend::Point;
 using casement::backend::Rect;
 using casement::backend::WindowFlags;
 using casement::win32::Browser;
@@ -30,6 +38,7 @@ class FakeView final : public BrowserView {
 public:
   FakeView(std::string label, Log& log) : label_(std::move(label)), log_(log) {}
   std::vector<RECT> fits;
+  std::vector<std::string> scripts;
 
   void fit(const RECT& client) override { fits.push_back(client); }
   void close() override { log_.push_back("close " + label_); }
@@ -38,7 +47,7 @@ public:
   double scale() const override { return 1; }
   bool toggle_devtools() override { return false; }
   void load(const std::string&) override {}
-  void run_script(const std::string&) override {}
+  void run_script(const std::string& script) override { scripts.push_back(script); }
 
 private:
   std::string label_;
@@ -422,6 +431,439 @@ TEST_F(Win32Windows, BackendGoingClosesViewsOfOpenWindowsWithoutTellingTheHost) 
   backend.reset();
   EXPECT_EQ(log, Log{"close main"});
   EXPECT_FALSE(IsWindow(window));
+}
+
+// Menus: snapshots as the core hands them, read back through the system's own menu calls.
+
+MenuEntry item(std::string id, std::string text) {
+  MenuEntry entry;
+  entry.id = std::move(id);
+  entry.text = std::move(text);
+  return entry;
+}
+
+MenuEntry with_keys(MenuEntry entry, Accelerator keys) {
+  entry.accelerator = std::move(keys);
+  return entry;
+}
+
+MenuEntry disabled(MenuEntry entry) {
+  entry.enabled = false;
+  return entry;
+}
+
+MenuEntry check(std::string id, std::string text, bool checked) {
+  MenuEntry entry = item(std::move(id), std::move(text));
+  entry.kind = MenuEntry::Kind::check;
+  entry.checked = checked;
+  return entry;
+}
+
+MenuEntry predefined(MenuAction action, std::string text) {
+  MenuEntry entry = item("predefined " + text, text);
+  entry.action = action;
+  return entry;
+}
+
+MenuEntry separator() {
+  MenuEntry entry;
+  entry.kind = MenuEntry::Kind::separator;
+  return entry;
+}
+
+MenuEntry submenu(std::string text, std::vector<MenuEntry> children) {
+  MenuEntry entry = item("", std::move(text));
+  entry.kind = MenuEntry::Kind::submenu;
+  entry.children = std::move(children);
+  return entry;
+}
+
+// One opaque red pixel.
+std::shared_ptr<const casement::RgbaImage> red_icon() {
+  return std::make_shared<const casement::RgbaImage>(casement::RgbaImage{1, 1, {255, 0, 0, 255}});
+}
+
+std::wstring menu_string(HMENU menu, UINT position) {
+  wchar_t text[256]{};
+  const int length = GetMenuStringW(menu, position, text, 256, MF_BYPOSITION);
+  return std::wstring(text, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+HBITMAP icon_of(HMENU menu, UINT position) {
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_BITMAP;
+  return GetMenuItemInfoW(menu, position, TRUE, &info) ? info.hbmpItem : nullptr;
+}
+
+// A visible pop-up menu window of this desktop; null when none is shown.
+HWND shown_popup() {
+  for (HWND found = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); found;
+       found = FindWindowExW(nullptr, found, L"#32768", nullptr))
+    if (IsWindowVisible(found)) return found;
+  return nullptr;
+}
+
+class Win32Menus : public Win32Windows {
+protected:
+  Win32Menus() { backend->create_window(vintrel_main(), std::nullopt); }
+
+  casement::backend::MenuActivated record() {
+    return [this](const std::string& id) { chosen.push_back(id); };
+  }
+
+  casement::backend::Window& window() { return *backend->window("main"); }
+
+  std::vector<std::string> chosen;
+};
+
+TEST_F(Win32Menus, BarShowsEachEntryOfTheSnapshot) {
+  const MenuView view{{
+      submenu("&File", {with_keys(item("save", "Save & Close"), {.control = true, .shift = true, .key = "K"}),
+                        check("wrap", "Wrap", true), check("spell", "Spelling", false),
+                        disabled(item("print", "Print")), separator(),
+                        [] { auto e = item("open", "Open"); e.icon = red_icon(); return e; }(),
+                        submenu("Recent", {item("one", "One")})}),
+      item("help", "Help"),
+  }};
+  ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
+
+  HMENU bar = GetMenu(handle("main"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(menu_string(bar, 0), L"&&File");
+  EXPECT_EQ(menu_string(bar, 1), L"Help");
+  EXPECT_EQ(GetSubMenu(bar, 1), nullptr);
+
+  HMENU file = GetSubMenu(bar, 0);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(GetMenuItemCount(file), 7);
+  EXPECT_EQ(menu_string(file, 0), L"Save && Close\tCtrl+Shift+K");
+  const struct {
+    UINT position;
+    const char* name;
+    UINT state;  // of MF_CHECKED, MF_GRAYED, MF_SEPARATOR
+  } states[] = {{0, "save", 0},         {1, "wrap", MF_CHECKED}, {2, "spell", 0},
+                {3, "print", MF_GRAYED}, {4, "separator", MF_SEPARATOR}, {5, "open", 0}};
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(GetMenuState(file, s.position, MF_BYPOSITION) & (MF_CHECKED | MF_GRAYED | MF_SEPARATOR),
+              s.state);
+  }
+
+  // The icon: a premultiplied 32-bit bitmap at the small-icon size of the window's DPI.
+  HBITMAP icon = icon_of(file, 5);
+  ASSERT_NE(icon, nullptr);
+  DIBSECTION section{};
+  ASSERT_EQ(GetObjectW(icon, sizeof section, &section), int(sizeof section));
+  const int side = GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForWindow(handle("main")));
+  EXPECT_EQ(section.dsBm.bmWidth, side);
+  EXPECT_EQ(section.dsBm.bmHeight, side);
+  EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+  const auto* first = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::vector<std::uint8_t>(first, first + 4), (std::vector<std::uint8_t>{0, 0, 255, 255}));
+
+  HMENU recent = GetSubMenu(file, 6);
+  ASSERT_NE(recent, nullptr);
+  ASSERT_EQ(GetMenuItemCount(recent), 1);
+  EXPECT_EQ(menu_string(recent, 0), L"One");
+}
+
+TEST_F(Win32Menus, NewSnapshotReplacesTheBarNoneRemovesItAndTheViewFollowsTheClientArea) {
+  HWND main = handle("main");
+  FakeView* view = view_of(main);
+  const RECT bare = client(main);
+  const Rect bare_inner = window().inner();
+
+  auto with_icon = item("open", "Open");
+  with_icon.icon = red_icon();
+  ASSERT_EQ(window().set_menu(MenuView{{submenu("File", {with_icon})}}, record()), std::nullopt);
+  HMENU first = GetMenu(main);
+  ASSERT_NE(first, nullptr);
+  HBITMAP first_icon = icon_of(GetSubMenu(first, 0), 0);
+  ASSERT_NE(first_icon, nullptr);
+
+  // The bar takes its height from the client area; the view is fitted to what is left.
+  const RECT with_bar = client(main);
+  EXPECT_LT(with_bar.bottom, bare.bottom);
+  EXPECT_EQ(with_bar.right, bare.right);
+  EXPECT_TRUE(EqualRect(&view->fits.back(), &with_bar));
+  const Rect inner = window().inner();
+  EXPECT_GT(inner.position.y, bare_inner.position.y);
+  EXPECT_EQ(inner.position.y + inner.size.height, bare_inner.position.y + bare_inner.size.height);
+
+  ASSERT_EQ(window().set_menu(MenuView{{item("a", "Alpha"), item("b", "Beta")}}, record()),
+            std::nullopt);
+  HMENU second = GetMenu(main);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  ASSERT_EQ(GetMenuItemCount(second), 2);
+  EXPECT_EQ(menu_string(second, 1), L"Beta");
+  // The old bar and its icon are gone.
+  EXPECT_FALSE(IsMenu(first));
+  EXPECT_EQ(GetObjectType(first_icon), 0u);
+
+  ASSERT_EQ(window().set_menu(std::nullopt, {}), std::nullopt);
+  EXPECT_EQ(GetMenu(main), nullptr);
+  EXPECT_FALSE(IsMenu(second));
+  const RECT without_bar = client(main);
+  EXPECT_TRUE(EqualRect(&without_bar, &bare));
+  EXPECT_TRUE(EqualRect(&view->fits.back(), &bare));
+}
+
+TEST_F(Win32Menus, WindowsThatGoTakeTheirMenusAndIconsWithThem) {
+  auto kept = vintrel_main();
+  kept.label = "kept";
+  backend->create_window(kept, std::nullopt);
+  auto with_icon = item("open", "Open");
+  with_icon.icon = red_icon();
+  const MenuView view{{submenu("File", {with_icon})}};
+  ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
+  ASSERT_EQ(backend->window("kept")->set_menu(view, record()), std::nullopt);
+  const HMENU menus[] = {GetMenu(handle("main")), GetMenu(handle("kept"))};
+  const HBITMAP icons[] = {icon_of(GetSubMenu(menus[0], 0), 0), icon_of(GetSubMenu(menus[1], 0), 0)};
+  ASSERT_NE(icons[0], nullptr);
+  ASSERT_NE(icons[1], nullptr);
+
+  // One closed by the system's close, the other open when the backend goes.
+  PostMessageW(handle("main"), WM_CLOSE, 0, 0);
+  backend->quit(0);
+  EXPECT_EQ(backend->run(), 0);
+  ASSERT_EQ(backend->windows(), std::vector<std::string>{"kept"});
+  backend.reset();
+
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(IsMenu(menus[i]));
+    EXPECT_EQ(GetObjectType(icons[i]), 0u);
+  }
+}
+
+TEST_F(Win32Menus, BarReplacedWhileItsMenuIsOpenGoesOnlyOnceTheMenuCloses) {
+  HWND main = handle("main");
+  ASSERT_EQ(window().set_menu(MenuView{{submenu("File", {item("open", "Open")})}}, record()),
+            std::nullopt);
+  HMENU old = GetMenu(main);
+  // The menu's loop still dispatches timers: a change from the page arrives then.
+  std::optional<bool> old_kept_while_open;
+  std::function<void()> during = [&] {
+    KillTimer(main, 1);
+    window().set_menu(MenuView{{item("new", "New")}}, record());
+    old_kept_while_open = IsMenu(old) != FALSE;
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    backend->quit(0);
+  };
+  SetPropW(main, L"during the menu", &during);
+  SetTimer(main, 1, 20, [](HWND window, UINT, UINT_PTR, DWORD) {
+    (*static_cast<std::function<void()>*>(GetPropW(window, L"during the menu")))();
+  });
+  // As the Alt key does: the bar takes the keyboard.
+  PostMessageW(main, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  EXPECT_EQ(backend->run(), 0);
+  RemovePropW(main, L"during the menu");
+
+  EXPECT_EQ(old_kept_while_open, std::optional<bool>(true));
+  EXPECT_FALSE(IsMenu(old));
+  EXPECT_EQ(menu_string(GetMenu(main), 0), L"New");
+}
+
+UINT command_of(HMENU menu, int position) { return GetMenuItemID(menu, position); }
+
+TEST_F(Win32Menus, ChosenEntryReachesTheCallbackOncePredefinedOnesActThemselves) {
+  // What the core does for a check entry: it hands a new snapshot from inside the callback.
+  auto replace = [this](const std::string& id) {
+    chosen.push_back(id);
+    window().set_menu(MenuView{{item("new", "New")}}, record());
+  };
+  const MenuView view{{submenu("Menu", {item("save", "Save"), disabled(item("print", "Print")),
+                                        check("wrap", "Wrap", false)})}};
+  ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
+  HWND main = handle("main");
+  HMENU entries = GetSubMenu(GetMenu(main), 0);
+  const UINT save = command_of(entries, 0), print = command_of(entries, 1);
+
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(save, 0), 0);
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(print, 0), 0);
+  EXPECT_EQ(chosen, std::vector<std::string>{"save"});
+
+  ASSERT_EQ(window().set_menu(view, replace), std::nullopt);
+  entries = GetSubMenu(GetMenu(main), 0);
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(command_of(entries, 2), 0), 0);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"save", "wrap"}));
+  EXPECT_EQ(menu_string(GetMenu(main), 0), L"New");
+}
+
+TEST_F(Win32Menus, PredefinedEntriesActOnTheWindowAndItsViewWithoutTheCallback) {
+  HWND main = handle("main");
+  FakeView* view = view_of(main);
+  RECT before{};
+  GetWindowRect(main, &before);
+  const struct {
+    MenuAction action;
+    std::function<void()> expect;
+  } cases[] = {
+      {MenuAction::copy, [&] { EXPECT_EQ(view->scripts.back(), "document.execCommand('copy')"); }},
+      {MenuAction::paste, [&] { EXPECT_EQ(view->scripts.back(), "document.execCommand('paste')"); }},
+      {MenuAction::select_all,
+       [&] { EXPECT_EQ(view->scripts.back(), "document.execCommand('selectAll')"); }},
+      {MenuAction::redo, [&] { EXPECT_EQ(view->scripts.back(), "document.execCommand('redo')"); }},
+      {MenuAction::fullscreen, [&] { EXPECT_TRUE(window().flags().fullscreen); }},
+      {MenuAction::fullscreen,
+       [&] {
+         EXPECT_FALSE(window().flags().fullscreen);
+         RECT after{};
+         GetWindowRect(main, &after);
+         EXPECT_TRUE(EqualRect(&after, &before));
+       }},
+      {MenuAction::maximize, [&] { EXPECT_TRUE(IsZoomed(main)); }},
+      {MenuAction::maximize, [&] { EXPECT_FALSE(IsZoomed(main)); }},
+      {MenuAction::minimize, [&] { EXPECT_TRUE(IsIconic(main)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    ASSERT_EQ(window().set_menu(MenuView{{submenu("Menu", {predefined(c.action, "it")})}}, record()),
+              std::nullopt);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(command_of(GetSubMenu(GetMenu(main), 0), 0), 0), 0);
+    c.expect();
+  }
+  EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(Win32Menus, CloseAndQuitEntriesGoTheWayOfTheCloseButtonAndTheBackendsQuit) {
+  auto second = vintrel_main();
+  second.label = "second";
+  backend->create_window(second, std::nullopt);
+  const MenuView view{{submenu("Menu", {predefined(MenuAction::close_window, "Close"),
+                                        predefined(MenuAction::quit, "Quit")})}};
+  ASSERT_EQ(backend->window("second")->set_menu(view, record()), std::nullopt);
+  const UINT close = command_of(GetSubMenu(GetMenu(handle("second")), 0), 0);
+  SendMessageW(handle("second"), WM_COMMAND, MAKEWPARAM(close, 0), 0);
+  // Closed by the loop, not under the command's own message.
+  EXPECT_TRUE(IsWindow(handle("second")));
+  backend->quit(4);
+  EXPECT_EQ(backend->run(), 4);
+  EXPECT_EQ(log, (Log{"close second", "gone second"}));
+
+  ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
+  const UINT quit = command_of(GetSubMenu(GetMenu(handle("main")), 0), 1);
+  SendMessageW(handle("main"), WM_COMMAND, MAKEWPARAM(quit, 0), 0);
+  EXPECT_EQ(backend->run(), 0);
+  EXPECT_EQ(backend->windows(), std::vector<std::string>{"main"});
+  EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
+  const MenuView view{{submenu(
+      "Menu",
+      {with_keys(item("kay", "K"), {.control = true, .shift = true, .key = "K"}),
+       with_keys(item("reload", "Reload"), {.key = "F5"}),
+       with_keys(disabled(item("print", "Print")), {.control = true, .key = "P"}),
+       with_keys(item("zoom", "Zoom"), {.control = true, .key = "Plus"}),
+       with_keys(item("delete", "Delete"), {.alt = true, .key = "Delete"}),
+       with_keys(predefined(MenuAction::maximize, "Maximize"), {.control = true, .key = "M"})})}};
+  ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
+  HWND main = handle("main");
+  // A window inside the main one, as the view's would be.
+  HWND inside = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(inside, nullptr);
+  auto other = vintrel_main();
+  other.label = "other";
+  backend->create_window(other, std::nullopt);
+
+  const struct {
+    const char* name;
+    std::vector<BYTE> held;
+    WORD key;
+    HWND to;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"Ctrl+Shift+K", {VK_CONTROL, VK_SHIFT}, 'K', main, {"kay"}},
+      {"Ctrl+Shift+K inside", {VK_CONTROL, VK_SHIFT}, 'K', inside, {"kay"}},
+      {"Ctrl+K", {VK_CONTROL}, 'K', main, {}},
+      {"K", {}, 'K', main, {}},
+      {"F5", {}, VK_F5, main, {"reload"}},
+      {"Ctrl+P of a disabled entry", {VK_CONTROL}, 'P', main, {}},
+      {"Ctrl+Plus", {VK_CONTROL}, VK_OEM_PLUS, main, {"zoom"}},
+      {"Alt+Delete", {VK_MENU}, VK_DELETE, main, {"delete"}},
+      {"F5 in another window", {}, VK_F5, handle("other"), {}},
+      {"Ctrl+M of a predefined entry", {VK_CONTROL}, 'M', main, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    chosen.clear();
+    BYTE state[256]{};
+    for (BYTE key : c.held) state[key] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(state));
+    const bool alt = state[VK_MENU] != 0;
+    PostMessageW(c.to, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, c.key, alt ? (1 | (1 << 29)) : 1);
+    // Quit comes only once the queue is empty: after the key.
+    backend->quit(0);
+    EXPECT_EQ(backend->run(), 0);
+    EXPECT_EQ(chosen, c.expected);
+  }
+  BYTE released[256]{};
+  SetKeyboardState(released);
+  EXPECT_TRUE(IsZoomed(main));
+}
+
+TEST_F(Win32Menus, PopupReturnsAtOnceAndTheLoopShowsItWhereAskedAndCarriesOutTheChoice) {
+  const double scale = window().scale();
+  RECT area = client(handle("main"));
+  MapWindowPoints(handle("main"), nullptr, reinterpret_cast<POINT*>(&area), 2);
+  const struct {
+    const char* name;
+    std::optional<Point> at;
+    POINT expected;  // on the screen
+  } cases[] = {
+      {"at a point of the client area", Point{40, 30},
+       {area.left + physical(40, scale), area.top + physical(30, scale)}},
+      {"at the pointer", std::nullopt, {area.left + 300, area.top + 200}},
+  };
+  const MenuView view{{item("first", "First"), predefined(MenuAction::maximize, "Maximize"),
+                       item("third", "Third")}};
+  const DWORD loop_thread = GetCurrentThreadId();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    chosen.clear();
+    if (!c.at) {
+      ASSERT_TRUE(SetCursorPos(c.expected.x, c.expected.y));
+    }
+    // The person: waits for the menu, then goes down past the predefined entry and chooses.
+    RECT shown{};
+    std::thread person([&] {
+      HWND popup = nullptr;
+      for (int tries = 0; tries < 1000 && !(popup = shown_popup()); ++tries) Sleep(10);
+      if (!popup) {
+        PostThreadMessageW(loop_thread, WM_QUIT, 2, 0);
+        return;
+      }
+      GetWindowRect(popup, &shown);
+      for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(popup, WM_KEYDOWN, key, 1);
+    });
+    EXPECT_EQ(window().popup_menu(view, c.at,
+                                  [&](const std::string& id) {
+                                    chosen.push_back(id);
+                                    backend->quit(1);
+                                  }),
+              std::nullopt);
+    // Nothing is shown or chosen before the loop runs.
+    EXPECT_EQ(shown_popup(), nullptr);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(backend->run(), 1);
+    person.join();
+    EXPECT_EQ(chosen, std::vector<std::string>{"third"});
+    EXPECT_EQ(shown.left, c.expected.x);
+    EXPECT_EQ(shown.top, c.expected.y);
+  }
+
+  auto hidden = vintrel_main();
+  hidden.label = "hidden";
+  hidden.visible = false;
+  backend->create_window(hidden, std::nullopt);
+  EXPECT_EQ(backend->window("hidden")->popup_menu(view, std::nullopt, record()),
+            std::optional<std::string>("the window is not shown"));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ std::vector<std::string> Win32Backend::windows() const {
 int Win32Backend::run() {
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (translate_accelerator(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -51,18 +52,33 @@ int Win32Backend::run() {
 
 void Win32Backend::quit(int status) { PostQuitMessage(status); }
 
+bool Win32Backend::translate_accelerator(MSG& message) const {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  // The window whose menu bar holds the key combinations is the top one of the key's window.
+  HWND top = GetAncestor(message.hwnd, GA_ROOT);
+  auto it = std::find_if(windows_.begin(), windows_.end(),
+                         [&](const auto& w) { return w->handle() == top; });
+  return it != windows_.end() && (*it)->translate_accelerator(message);
+}
+
 void Win32Backend::create_window(const WindowConfig& entry,
                                  const std::optional<std::string>& parent) {
   const NativeWindow* owner = parent ? native_window(*parent) : nullptr;
   auto made = NativeWindow::create(entry, host_.context().default_window_icon,
                                    owner ? owner->handle() : nullptr, *browser_,
-                                   [this](const NativeWindow& window) { forget(window); });
+                                   [this](const NativeWindow& window) { forget(window); },
+                                   Application{application_name(), [this] { quit(0); }});
   if (auto* failure = std::get_if<std::string>(&made)) {
     // The seam gives create_window no answer: the window is simply not there.
     std::fprintf(stderr, "casement: %s\n", failure->c_str());
     return;
   }
   windows_.push_back(std::move(std::get<std::unique_ptr<NativeWindow>>(made)));
+}
+
+std::string Win32Backend::application_name() const {
+  const auto& context = host_.context();
+  return context.config.product_name.value_or(context.package.name);
 }
 
 void Win32Backend::forget(const NativeWindow& window) {

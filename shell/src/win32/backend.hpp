@@ -44,6 +44,9 @@ public:
 
 private:
   void forget(const NativeWindow& window);
+  // Hands a key press to the menu bar of the window it is for; true when that took it.
+  bool translate_accelerator(MSG& message) const;
+  std::string application_name() const;
 
   backend::Host& host_;
   std::unique_ptr<Browser> browser_;  // before the windows: their views go first

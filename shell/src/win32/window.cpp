@@ -109,12 +109,12 @@ void become_dpi_aware() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PE
 
 std::variant<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
     const WindowConfig& entry, const std::optional<WindowIcon>& icon, HWND owner,
-    Browser& browser, Destroyed destroyed) {
+    Browser& browser, Destroyed destroyed, Application application) {
   if (!register_window_class(&NativeWindow::procedure))
     return last_error_text("cannot register the window class");
   std::unique_ptr<NativeWindow> self(new NativeWindow(
       entry.label, {entry.min_width, entry.min_height, entry.max_width, entry.max_height},
-      std::move(destroyed)));
+      std::move(destroyed), std::move(application)));
   if (icon) self->icon_.reset(make_icon(*icon));
 
   // Made hidden where it will be, so that it takes that monitor's DPI, then sized for it.
@@ -170,6 +170,7 @@ NativeWindow::~NativeWindow() {
   // Nothing of this object may be reached while the system takes the window down.
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   if (view_) view_->close();
+  drop_menus();
   DestroyWindow(std::exchange(window_, nullptr));
 }
 
@@ -202,6 +203,23 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
       fit_view();
       return 0;
     }
+    case WM_COMMAND:
+      // From a menu (0) or an accelerator (1); controls send their own window in `l`.
+      if (l == 0 && HIWORD(w) <= 1) {
+        on_menu_command(LOWORD(w));
+        return 0;
+      }
+      return DefWindowProcW(window_, message, w, l);
+    case WM_ENTERMENULOOP:
+      in_menu_loop_ = true;
+      return 0;
+    case WM_EXITMENULOOP:
+      in_menu_loop_ = false;
+      replaced_in_menu_loop_.clear();
+      return 0;
+    case popup_message:
+      show_popup();  // this object may be gone now
+      return 0;
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;
@@ -214,6 +232,7 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
 }
 
 void NativeWindow::on_destroy() {
+  drop_menus();
   HWND window = std::exchange(window_, nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   if (view_) view_->close();
@@ -243,8 +262,11 @@ void NativeWindow::limit(MINMAXINFO& info) const {
 }
 
 void NativeWindow::enter_fullscreen() {
+  if (before_fullscreen_) return;
   const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
-  style_before_fullscreen_ = style;
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  before_fullscreen_ = BeforeFullscreen{style, frame};
   SetWindowLongPtrW(window_, GWL_STYLE, (style & ~(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP);
   MONITORINFO info{};
   info.cbSize = sizeof info;
@@ -254,13 +276,23 @@ void NativeWindow::enter_fullscreen() {
                area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+void NativeWindow::leave_fullscreen() {
+  if (!before_fullscreen_) return;
+  const BeforeFullscreen before = *std::exchange(before_fullscreen_, std::nullopt);
+  SetWindowLongPtrW(window_, GWL_STYLE, before.style);
+  const RECT& frame = before.frame;
+  SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left,
+               frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 backend::WindowFlags NativeWindow::flags() const {
   if (!window_) return {};
   // A fullscreen window's own styles are lent to the fullscreen mode: answer with its real ones.
-  const LONG_PTR style = style_before_fullscreen_.value_or(GetWindowLongPtrW(window_, GWL_STYLE));
+  const LONG_PTR style = before_fullscreen_ ? before_fullscreen_->style
+                                            : GetWindowLongPtrW(window_, GWL_STYLE);
   HMENU menu = GetSystemMenu(window_, FALSE);
   const UINT close = menu ? GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) : 0;
-  return {.fullscreen = style_before_fullscreen_.has_value(),
+  return {.fullscreen = before_fullscreen_.has_value(),
           .minimized = IsIconic(window_) != FALSE,
           .maximized = IsZoomed(window_) != FALSE,
           .focused = GetForegroundWindow() == window_,
@@ -316,20 +348,6 @@ std::optional<backend::ScreenPoint> NativeWindow::cursor() const {
 void NativeWindow::toggle_maximize() {
   if (!window_ || !(GetWindowLongPtrW(window_, GWL_STYLE) & WS_THICKFRAME)) return;
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
-}
-
-namespace {
-constexpr const char* no_menus = "menus are not supported on this platform yet";
-}
-
-std::optional<std::string> NativeWindow::set_menu(std::optional<backend::MenuView>,
-                                                  backend::MenuActivated) {
-  return no_menus;
-}
-
-std::optional<std::string> NativeWindow::popup_menu(backend::MenuView, std::optional<backend::Point>,
-                                                    backend::MenuActivated) {
-  return no_menus;
 }
 
 }  // namespace casement::win32

@@ -2,6 +2,7 @@
 // One top-level Win32 window made from a window entry, holding the web view that fills it.
 
 #include "browser.hpp"
+#include "menus.hpp"
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace casement::win32 {
 
@@ -17,6 +19,12 @@ namespace casement::win32 {
 // pixels and each monitor's scale is its own. The image's manifest says nothing about DPI, so it
 // is done here, before the first window; a second call changes nothing.
 void become_dpi_aware();
+
+// What a window's predefined menu entries reach beyond the window itself.
+struct Application {
+  std::string name;  // shown by "about"
+  std::function<void()> quit;
+};
 
 class NativeWindow final : public backend::Window {
 public:
@@ -27,7 +35,7 @@ public:
   // parent window, or null. The text names the failure when the system makes no window.
   static std::variant<std::unique_ptr<NativeWindow>, std::string> create(
       const WindowConfig& entry, const std::optional<WindowIcon>& icon, HWND owner,
-      Browser& browser, Destroyed destroyed);
+      Browser& browser, Destroyed destroyed, Application application);
 
   // Destroys a window still open without telling anyone (the backend is going).
   ~NativeWindow() override;
@@ -47,11 +55,15 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
-  // Menus are not built on this platform yet: both answer that.
+  // The bar sits in the window's frame: the client area, and the view filling it, shrink.
   std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
                                       backend::MenuActivated activated) override;
+  // The menu's own loop runs from a message this posts to the window.
   std::optional<std::string> popup_menu(backend::MenuView menu, std::optional<backend::Point> at,
                                         backend::MenuActivated activated) override;
+  // Turns a key press for this window, or a window inside it that this thread's loop sees, into
+  // its bar's command; true when it did, and the message is done with.
+  bool translate_accelerator(MSG& message) const;
 
 private:
   // The entry's limits on the client area, in logical pixels.
@@ -63,24 +75,62 @@ private:
   };
   using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, DestroyIcon>;
 
-  NativeWindow(std::string label, Limits limits, Destroyed destroyed)
-      : label_(std::move(label)), limits_(limits), destroyed_(std::move(destroyed)) {}
+  // The menu bar shown now, with its key combinations.
+  struct MenuBar {
+    BuiltMenu built;
+    AcceleratorTable keys;
+    std::shared_ptr<const backend::MenuActivated> activated;
+  };
+  // A pop-up menu waiting for its message.
+  struct Popup {
+    BuiltMenu built;
+    std::optional<backend::Point> at;
+    backend::MenuActivated activated;
+  };
+  // Where the window stood before it went fullscreen.
+  struct BeforeFullscreen {
+    LONG_PTR style;
+    RECT frame;
+  };
+
+  NativeWindow(std::string label, Limits limits, Destroyed destroyed, Application application)
+      : label_(std::move(label)), limits_(limits), destroyed_(std::move(destroyed)),
+        application_(std::move(application)) {}
+
+  // Posted by popup_menu: the pop-up waiting in popup_ is shown.
+  static constexpr UINT popup_message = WM_APP + 1;
 
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT handle(UINT message, WPARAM w, LPARAM l);
   void fit_view() const;
   void limit(MINMAXINFO& info) const;
   void enter_fullscreen();
+  void leave_fullscreen();
   void on_destroy();
+  // Takes the menus down before the window goes, which would destroy its bar itself.
+  void drop_menus();
+  int menu_icon_side() const;
+  void on_menu_command(UINT command);
+  void show_popup();
+  // Carries out a chosen entry: its predefined action here, anything else through `activated`.
+  void choose(const MenuCommand& command, const backend::MenuActivated& activated);
+  void act(backend::MenuAction action);
 
   const std::string label_;
   const Limits limits_;
   Destroyed destroyed_;
+  const Application application_;
   Icon icon_;  // used by the window: declared before it, so it goes after
   HWND window_ = nullptr;
   std::unique_ptr<BrowserView> view_;
-  // The window's styles from before it went fullscreen; none while it is not.
-  std::optional<LONG_PTR> style_before_fullscreen_;
+  // None while the window is not fullscreen.
+  std::optional<BeforeFullscreen> before_fullscreen_;
+  std::optional<MenuBar> menu_bar_;
+  // Bars replaced while the person had one open: the system's menu loop may still be reading
+  // them, so they go when it ends.
+  std::vector<MenuBar> replaced_in_menu_loop_;
+  bool in_menu_loop_ = false;
+  std::optional<Popup> popup_;
 };
 
 }  // namespace casement::win32
