@@ -1,6 +1,7 @@
 // The menu group on the real engine: a page builds a window's menu bar and a pop-up menu, a click
 // through the X server's test input reaches the page as a `menu` event, and remote pages are
 // refused.
+#include "gobject_ptr.hpp"
 #include "harness.hpp"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,9 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
   GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(window_->window));
   ASSERT_NE(menus, nullptr);
   GtkWidget* popup = GTK_WIDGET(g_list_last(menus)->data);
+  // Held to the end: GTK lets a closed pop-up go when it likes, and until then it is attached
+  // beside the next one, which must not be mistaken for it.
+  const casement::gtk::GObjectPtr<GObject> held(G_OBJECT(g_object_ref(popup)));
   ASSERT_TRUE(ready(popup));
   // Its top left is at the point, counted from the client area's top left.
   int client_x = 0, client_y = 0, menu_x = 0, menu_y = 0;
@@ -128,16 +132,16 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
   EXPECT_EQ(got(), json::array({"two"}));
 
   // Without a point it opens at the pointer, which the click left on the first menu's "two".
-  // The click closed it (and it may be gone already).
-  g_object_add_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(&popup));
-  ASSERT_TRUE(e2e::run_until([&] { return !popup || !gtk_widget_get_mapped(popup); }));
+  // The click closed it.
+  ASSERT_TRUE(e2e::run_until([&] { return !gtk_widget_get_mapped(popup); }));
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
   int pointer_x = 0, pointer_y = 0;
   gdk_device_get_position(pointer, nullptr, &pointer_x, &pointer_y);
   EXPECT_EQ(page("return await menu('popup', { rid: window.list, kind: 'menu' });"), nullptr);
-  GList* now = gtk_menu_get_for_attach_widget(GTK_WIDGET(window_->window));
-  ASSERT_NE(now, nullptr);
-  GtkWidget* again = GTK_WIDGET(g_list_last(now)->data);
+  GtkWidget* again = nullptr;
+  for (GList* at = gtk_menu_get_for_attach_widget(GTK_WIDGET(window_->window)); at; at = at->next)
+    if (at->data != popup) again = GTK_WIDGET(at->data);
+  ASSERT_NE(again, nullptr);
   ASSERT_TRUE(ready(again));
   gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(again)), &menu_x, &menu_y);
   EXPECT_NEAR(menu_x, pointer_x, 12);
