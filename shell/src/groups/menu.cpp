@@ -4,6 +4,7 @@
 // arguments.
 #include "groups.hpp"
 
+#include "command_table.hpp"
 #include "menu/accelerator.hpp"
 #include "menu/model.hpp"
 #include "menu/resources.hpp"
@@ -18,7 +19,6 @@ namespace casement {
 namespace {
 
 using nlohmann::json;
-using Reply = std::variant<json, std::string>;
 
 constexpr std::string_view unsupported = "not supported on this platform";
 
@@ -91,8 +91,7 @@ public:
   std::string_view name() const override { return "menu"; }
 
   bool handle(PluginCall call) override {
-    using Command = Reply (MenuGroup::*)(Arguments&, const Caller&);
-    static constexpr std::pair<std::string_view, Command> commands[] = {
+    static constexpr GroupCommand<MenuGroup> commands[] = {
         {"new", &MenuGroup::make},
         {"create_default", &MenuGroup::create_default},
         {"append", &MenuGroup::append},
@@ -116,16 +115,7 @@ public:
         {"set_as_windows_menu_for_nsapp", &MenuGroup::not_here},
         {"set_as_help_menu_for_nsapp", &MenuGroup::not_here},
     };
-    for (const auto& [command, run] : commands) {
-      if (command != call.command) continue;
-      Arguments args(call.command, call.request.payload);
-      Reply reply = (this->*run)(args, call.request.caller);
-      auto& answer = call.request.answer;
-      if (auto* failure = std::get_if<std::string>(&reply)) answer.reject_text(*failure);
-      else answer.send(Answer::success(std::get<json>(reply).dump(-1, ' ', false, json::error_handler_t::replace)));
-      return true;
-    }
-    return false;
+    return run_command<MenuGroup>(*this, commands, call);
   }
 
 private:

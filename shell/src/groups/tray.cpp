@@ -3,6 +3,7 @@
 // listeners, as a menu bar's does. The README lists the commands and their arguments.
 #include "groups.hpp"
 
+#include "command_table.hpp"
 #include "menu/resources.hpp"
 #include "menu/shown_menus.hpp"
 #include "tray/tray_resource.hpp"
@@ -15,7 +16,6 @@ namespace casement {
 namespace {
 
 using nlohmann::json;
-using Reply = std::variant<json, std::string>;
 
 constexpr std::string_view unsupported = "not supported on this platform";
 
@@ -38,8 +38,7 @@ public:
   std::string_view name() const override { return "tray"; }
 
   bool handle(PluginCall call) override {
-    using Command = Reply (TrayGroup::*)(Arguments&, const Caller&);
-    static constexpr std::pair<std::string_view, Command> commands[] = {
+    static constexpr GroupCommand<TrayGroup> commands[] = {
         {"new", &TrayGroup::make},
         {"get_by_id", &TrayGroup::get_by_id},
         {"remove_by_id", &TrayGroup::remove_by_id},
@@ -52,18 +51,7 @@ public:
         {"set_icon_as_template", &TrayGroup::not_here},
         {"set_show_menu_on_left_click", &TrayGroup::set_show_menu_on_left_click},
     };
-    for (const auto& [command, run] : commands) {
-      if (command != call.command) continue;
-      Arguments args(call.command, call.request.payload);
-      Reply reply = (this->*run)(args, call.request.caller);
-      auto& answer = call.request.answer;
-      if (auto* failure = std::get_if<std::string>(&reply)) answer.reject_text(*failure);
-      else
-        answer.send(Answer::success(
-            std::get<json>(reply).dump(-1, ' ', false, json::error_handler_t::replace)));
-      return true;
-    }
-    return false;
+    return run_command<TrayGroup>(*this, commands, call);
   }
 
 private:
