@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,6 +42,9 @@ TEST(MenuKeys, EveryKindOfKeyNameHasItsVirtualKey) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(virtual_key(c.name), std::optional<WORD>(c.key));
   }
+  // A name the core accepts but this table lacks would drop the combination unseen.
+  for (std::string_view name : casement::backend::named_keys)
+    EXPECT_TRUE(virtual_key(name).has_value()) << name;
 }
 
 TEST(MenuKeys, NamesOutsideTheSeamsListHaveNoKey) {

@@ -18,6 +18,7 @@
 #include "groups/platform_directories.hpp"
 #include "image/decode.hpp"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,13 +61,18 @@ struct WindowFlags {
   bool closable = false, visible = false, enabled = false;
 };
 
+// The keys a combination may name besides "A".."Z", "0".."9" and "F1".."F24". Every backend
+// binds each of them: one it could not would drop the combination without a word.
+inline constexpr std::array<std::string_view, 27> named_keys{
+    "Enter",  "Tab",   "Space",  "Escape", "Backspace", "Delete",    "Insert",
+    "Home",   "End",   "PageUp", "PageDown", "Up",      "Down",      "Left",
+    "Right",  "Plus",  "Minus",  "Comma",  "Period",    "Slash",     "Semicolon",
+    "Quote",  "Backquote", "Backslash", "BracketLeft", "BracketRight", "Equal"};
+
 // A key combination shown beside a menu entry and, in a window's menu bar, bound to it.
 struct Accelerator {
   bool control = false, shift = false, alt = false, super = false;
-  // "A".."Z", "0".."9", "F1".."F24", or one of Enter, Tab, Space, Escape, Backspace, Delete,
-  // Insert, Home, End, PageUp, PageDown, Up, Down, Left, Right, Plus, Minus, Comma, Period,
-  // Slash, Semicolon, Quote, Backquote, Backslash, BracketLeft, BracketRight, Equal.
-  std::string key;
+  std::string key;  // "A".."Z", "0".."9", "F1".."F24" or one of `named_keys`
 };
 
 // What a predefined menu entry does; the backend does it itself, and the page hears nothing.

@@ -1,9 +1,8 @@
 #include "menus.hpp"
 
 #include "gobject_ptr.hpp"
+#include "menu_keys.hpp"
 
-#include <array>
-#include <string_view>
 #include <utility>
 
 namespace casement::gtk {
@@ -11,33 +10,6 @@ namespace {
 
 using backend::MenuAction;
 using backend::MenuEntry;
-
-constexpr std::array<std::pair<std::string_view, guint>, 27> named_keys{{
-    {"Enter", GDK_KEY_Return},       {"Tab", GDK_KEY_Tab},
-    {"Space", GDK_KEY_space},        {"Escape", GDK_KEY_Escape},
-    {"Backspace", GDK_KEY_BackSpace}, {"Delete", GDK_KEY_Delete},
-    {"Insert", GDK_KEY_Insert},      {"Home", GDK_KEY_Home},
-    {"End", GDK_KEY_End},            {"PageUp", GDK_KEY_Page_Up},
-    {"PageDown", GDK_KEY_Page_Down}, {"Up", GDK_KEY_Up},
-    {"Down", GDK_KEY_Down},          {"Left", GDK_KEY_Left},
-    {"Right", GDK_KEY_Right},        {"Plus", GDK_KEY_plus},
-    {"Minus", GDK_KEY_minus},        {"Comma", GDK_KEY_comma},
-    {"Period", GDK_KEY_period},      {"Slash", GDK_KEY_slash},
-    {"Semicolon", GDK_KEY_semicolon}, {"Quote", GDK_KEY_apostrophe},
-    {"Backquote", GDK_KEY_grave},    {"Backslash", GDK_KEY_backslash},
-    {"BracketLeft", GDK_KEY_bracketleft}, {"BracketRight", GDK_KEY_bracketright},
-    {"Equal", GDK_KEY_equal},
-}};
-
-// The key's GDK value; 0 when GDK has none.
-guint keyval(const std::string& key) {
-  if (key.size() == 1) return gdk_unicode_to_keyval(g_ascii_tolower(key[0]));
-  if (key.size() > 1 && key[0] == 'F' && g_ascii_isdigit(key[1]))
-    return GDK_KEY_F1 + static_cast<guint>(std::stoi(key.substr(1)) - 1);
-  for (const auto& [name, value] : named_keys)
-    if (name == key) return value;
-  return 0;
-}
 
 GdkModifierType modifiers(const backend::Accelerator& accelerator) {
   int mods = 0;
@@ -144,7 +116,7 @@ GtkWidget* item_widget(const MenuEntry& entry) {
 
 void add_accelerator(GtkWidget* item, const backend::Accelerator& accelerator,
                      GtkAccelGroup* accelerators) {
-  const guint key = keyval(accelerator.key);
+  const guint key = menu_key_value(accelerator.key);
   if (!key) return;
   if (accelerators) {
     gtk_widget_add_accelerator(item, "activate", accelerators, key, modifiers(accelerator),

@@ -15,13 +15,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-// The named keys, by the name the backends know them by; pages may write them in any case.
-constexpr std::array named_keys{
-    "Enter",     "Tab",         "Space",        "Escape", "Backspace", "Delete", "Insert",
-    "Home",      "End",         "PageUp",       "PageDown", "Up",      "Down",   "Left",
-    "Right",     "Plus",        "Minus",        "Comma",  "Period",    "Slash",  "Semicolon",
-    "Quote",     "Backquote",   "Backslash",    "BracketLeft", "BracketRight", "Equal"};
-
 // Other spellings pages use for the same keys.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> key_aliases{{
     {"return", "Enter"}, {"esc", "Escape"}, {"del", "Delete"}, {"arrowup", "Up"},
@@ -37,7 +30,7 @@ std::optional<std::string> key_name(std::string_view part) {
     if (n >= 1 && n <= 24) return "F" + std::to_string(n);
     return std::nullopt;
   }
-  for (std::string_view name : named_keys)
+  for (std::string_view name : backend::named_keys)
     if (lower(name) == low) return std::string(name);
   for (const auto& [alias, name] : key_aliases)
     if (alias == low) return std::string(name);
