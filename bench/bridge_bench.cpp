@@ -35,13 +35,16 @@ int main(int argc, char** argv) {
   const auto sequential = bench::round_trips(arrivals);
   bench::print_round_trips("greet (Casement bridge)", sequential);
 
+  const auto cpu_before = bench::cpu_times();
   const auto start = bench::Clock::now();
   e2e::run_script(webview, "const invoke = window.__CASEMENT__.invoke;"
                            "await Promise.all(Array.from({length: 16}, async () => { for (let i = 0; i < " +
                                std::to_string(calls / 16) + "; ++i) await invoke('greet', {name: 'bench'}); })); return 0;");
   const double rate = bench::calls_per_second((calls / 16) * 16, bench::Clock::now() - start);
+  const auto cpu = bench::cpu_per_call(cpu_before, bench::cpu_times(), (calls / 16) * 16);
   bench::print_rate("greet (Casement bridge)", rate);
-  bench::print_result(sequential, rate);
+  bench::print_cpu("greet (Casement bridge)", cpu);
+  bench::print_result(sequential, rate, cpu);
   if (memory_calls == 0) return 0;
 
   // Memory: warm up, then many more calls; the UI process should not keep anything per call.

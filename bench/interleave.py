@@ -29,13 +29,17 @@ GREET_FIGURES = [
     ("sequential_median_us", "greet round trip, sequential median", "us", False),
     ("sequential_p99_us", "greet round trip, sequential p99", "us", False),
     ("in_flight_calls_per_s", "greet, 16 calls in flight", "calls/s", True),
+    ("ui_cpu_us_per_call", "greet, 16 calls in flight, CPU per call in the UI process", "us", False),
+    ("web_cpu_us_per_call", "greet, 16 calls in flight, CPU per call in the web process", "us",
+     False),
 ]
 STARTUP_FIGURES = [
     ("mapped_ms", "start-up, exec to window mapped", "ms", False),
     ("first_request_ms", "start-up, exec to the first request at the site", "ms", False),
 ]
 
-# What the engine's sandbox would be switched off by; start-up is measured with the sandbox on.
+# What the engine's sandbox would be switched off by; Casement is measured with the sandbox on, as
+# it runs.
 SANDBOX_OFF_VARIABLE = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"
 SANDBOX_OFF_WARNING = "without the sandbox"
 
@@ -108,7 +112,7 @@ def comparisons(args):
     calls = str(args.calls)
     site = f"http://127.0.0.1:{args.port}/"
     observer = [program(build, "bench_startup"), str(args.port)]
-    startup_env = {key: value for key, value in os.environ.items() if key != SANDBOX_OFF_VARIABLE}
+    sandboxed_env = {key: value for key, value in os.environ.items() if key != SANDBOX_OFF_VARIABLE}
     if args.a:
         names = ("B", "A")
         greet = [(name, [program(path, "bench_bridge"), calls, "0"])
@@ -118,15 +122,16 @@ def comparisons(args):
     else:
         names = ("Casement", "floor")
         greet = [("Casement", [program(build, "bench_bridge"), calls, "0"]),
-                 ("floor", [program(build, "bench_echo_floor"), calls])]
+                 ("floor", [program(build, "bench_echo_floor"), calls]
+                  + (["--sandbox"] if args.sandboxed_floor else []))]
         startup = [("Casement", observer + [program(build, "orvanta-loopback")]),
                    ("floor", observer + [program(build, "bench_window_floor"), site]
                     + (["--sandbox"] if args.sandboxed_floor else []))]
     chosen = []
     if args.only in (None, "greet"):
-        chosen.append(("greet", greet, GREET_FIGURES, dict(os.environ)))
+        chosen.append(("greet", greet, GREET_FIGURES, sandboxed_env))
     if args.only in (None, "startup"):
-        chosen.append(("startup", startup, STARTUP_FIGURES, startup_env))
+        chosen.append(("startup", startup, STARTUP_FIGURES, sandboxed_env))
     return names, chosen
 
 
@@ -139,7 +144,7 @@ def main():
     parser.add_argument("--only", choices=["greet", "startup"], help="run one comparison only")
     parser.add_argument("--port", type=int, default=47321, help="the loopback site's port")
     parser.add_argument("--sandboxed-floor", action="store_true",
-                        help="start the plain window with the engine's sandbox on, as Vintrel runs")
+                        help="run the floor programs with the engine's sandbox on, as Casement runs")
     parser.add_argument("--a", metavar="PATH", help="the old build (or program): A")
     parser.add_argument("--b", metavar="PATH", help="the new build (or program): B")
     args = parser.parse_args()
@@ -159,7 +164,7 @@ def main():
           f"{load_before[0]:.1f} at the start; {args.pairs} pairs after one warm-up run of each, "
           f"first of each pair alternating"
           + (f"; {args.calls} greet calls per run" if args.only != "startup" else "")
-          + ("; the floor's start-up with the sandbox on" if args.sandboxed_floor and not args.a else ""))
+          + ("; the floor with the sandbox on" if args.sandboxed_floor and not args.a else ""))
     if args.a:
         print(f"A = {args.a}, B = {args.b}")
     for what, sides, figures, env in chosen:
@@ -171,6 +176,9 @@ def main():
             print(f"{what}: {failure}", file=sys.stderr)
             return 1
         for key, title, unit, higher_is_better in figures:
+            # Programs of an older build may not print every figure.
+            if any(key not in side for _, pair in results for side in pair.values()):
+                continue
             print()
             print(table(title, unit, higher_is_better, key, names, results))
     print(f"\nload average {os.getloadavg()[0]:.1f} at the end")

@@ -16,7 +16,7 @@ RUNNER = pathlib.Path(__file__).resolve().parent / "interleave.py"
 # the engine's sandbox was switched off, then prints a result line. $n is its own run count.
 SCRIPT = """#!/bin/sh
 count="$0.count"; n=$(($(cat "$count" 2>/dev/null || echo 0) + 1)); echo $n > "$count"
-echo "$(basename "$0") sandbox-off=${{WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS:-no}}" >> "$LOG"
+echo "$(basename "$0") $* sandbox-off=${{WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS:-no}}" >> "$LOG"
 {body}
 """
 # Casement's bridge gets slower (100 + 10 n^2 us, 20,000 - 1,000 n calls/s) with every run n; the
@@ -118,6 +118,17 @@ class Interleave(unittest.TestCase):
         floors = [line for line in self.log.read_text().splitlines() if line.startswith("bench_window_floor")]
         self.assertEqual(len(floors), 2)
         self.assertTrue(all(line.split()[-2] == "--sandbox" for line in floors), floors)
+
+    def test_greet_runs_with_the_sandbox_on_and_the_floor_can_too(self):
+        done = self.run_runner("--pairs", "1", "--only", "greet", "--sandboxed-floor",
+                               env={"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1"})
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = self.log.read_text().splitlines()
+        self.assertEqual(len(lines), 4)
+        self.assertTrue(all(line.endswith("sandbox-off=no") for line in lines), lines)
+        self.assertEqual([line.split()[-2] for line in lines if line.startswith("bench_echo_floor")],
+                         ["--sandbox"] * 2)
+        self.assertNotIn("--sandbox", "".join(l for l in lines if l.startswith("bench_bridge")))
 
     def test_a_run_without_figures_stops_the_runner_and_says_which(self):
         (self.build / "bin" / "bench_echo_floor").write_text("#!/bin/sh\necho no display >&2\nexit 1\n")

@@ -1,11 +1,13 @@
 // The floor program: one WebKitGTK window, the echo extension, a UI process that replies to each
 // message at once. Prints the same figures as bridge_bench.
+// bench_echo_floor [CALLS] [--sandbox]
 #include "../round_trip.hpp"
 
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,6 +47,11 @@ int main(int argc, char** argv) {
   const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "echo-floor-extension";
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_set_web_extensions_directory(context, dir.c_str());
+  // This API version leaves the engine's sandbox off unless asked; Casement asks for it.
+  if (argc > 2 && std::string_view(argv[2]) == "--sandbox") {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    webkit_web_context_add_path_to_sandbox(context, dir.c_str(), TRUE);
+  }
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -62,11 +69,14 @@ int main(int argc, char** argv) {
   state.recording = false;
   const auto sequential = bench::round_trips(state.arrivals);
   bench::print_round_trips("floor (echo extension)", sequential);
+  const auto cpu_before = bench::cpu_times();
   const auto start = bench::Clock::now();
   run(view, "await Promise.all(Array.from({length: 16}, async () => { for (let i = 0; i < " +
                 std::to_string(calls / 16) + "; ++i) await echo('{\"name\":\"bench\"}'); })); return 0;");
   const double rate = bench::calls_per_second((calls / 16) * 16, bench::Clock::now() - start);
+  const auto cpu = bench::cpu_per_call(cpu_before, bench::cpu_times(), (calls / 16) * 16);
   bench::print_rate("floor (echo extension)", rate);
-  bench::print_result(sequential, rate);
+  bench::print_cpu("floor (echo extension)", cpu);
+  bench::print_result(sequential, rate, cpu);
   return 0;
 }
