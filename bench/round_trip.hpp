@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -88,7 +89,8 @@ inline CpuTimes cpu_times() {
   for (const auto& [pid, comm] : name) {
     if (comm.rfind("WebKitWebProces", 0) != 0) continue;
     long up = pid;
-    while (up > 1 && up != self_pid && parent.count(up)) up = parent[up];
+    for (auto above = parent.find(up); up != self_pid && above != parent.end(); above = parent.find(up))
+      up = above->second;
     if (up == self_pid) times.web_us += task_cpu_us("/proc/" + std::to_string(pid));
   }
   return times;
