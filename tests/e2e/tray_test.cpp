@@ -4,13 +4,20 @@
 // the desktop's host over D-Bus: it reads the icon, lays out and clicks its menu, and presses it.
 #include "harness.hpp"
 
+#include <status_notifier.hpp>
+
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -425,6 +432,42 @@ TEST_F(TrayIcons, WithoutAWatcherThePageIsToldTheDesktopHasNoHost) {
   EXPECT_EQ(answer, "the desktop has no status notifier host for tray icons (no "
                     "org.kde.StatusNotifierWatcher on the session bus)");
   EXPECT_EQ(app_->shell().resources().size(), 0u);
+}
+
+// A session bus that takes the connection and never answers (a socket nobody accepts on) must not
+// hold the windows: opening an icon's connection gives up as every call on it does.
+TEST(TrayBus, ABusThatNeverAnswersIsGivenUp) {
+  char directory[] = "/tmp/casement-silent-bus-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string path = std::string(directory) + "/bus";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+
+  // On a thread of its own, so that a connection that never gives up fails the test rather than
+  // stopping the run.
+  auto made = std::make_shared<std::promise<std::string>>();
+  auto answer = made->get_future();
+  std::thread([made] {
+    auto icon = casement::gtk::create_status_notifier_item({}, {}, {}, 1);
+    const auto* failure = std::get_if<std::string>(&icon);
+    made->set_value(failure ? *failure : "an icon was made");
+  }).detach();
+  const bool settled = answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+
+  if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  close(listener);
+  unlink(path.c_str());
+  rmdir(directory);
+  ASSERT_TRUE(settled) << "opening the session bus never gave up";
+  EXPECT_EQ(answer.get(), "no session bus for tray icons: the session bus did not answer within 2 s");
 }
 
 }  // namespace

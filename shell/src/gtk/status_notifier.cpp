@@ -6,6 +6,10 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,6 +96,44 @@ std::variant<GVariantPtr, std::string> call_bus(GDBusConnection* connection, con
                                                 GVariant* parameters, const char* reply_type) {
   return call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
               method, parameters, reply_type);
+}
+
+// The session bus on a connection of its own, or why not. Bounded like the calls on it: a bus that
+// takes the connection but never answers would otherwise hold the windows for good. GLib has no
+// timeout for opening a connection, so a watchdog cancels it.
+std::variant<GDBusConnection*, std::string> open_session_bus() {
+  GError* error = nullptr;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!address) {
+    GErrorPtr owned(error);
+    return std::string(error->message);
+  }
+  const GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!opened.wait_for(lock, std::chrono::milliseconds(call_timeout_ms), [&] { return done; }))
+      g_cancellable_cancel(cancellable.get());
+  });
+  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+      address,
+      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, cancellable.get(), &error);
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  opened.notify_one();
+  watchdog.join();
+  g_free(address);
+  if (connection) return connection;
+  GErrorPtr owned(error);
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    return "the session bus did not answer within " + std::to_string(call_timeout_ms / 1000) + " s";
+  return std::string(error->message);
 }
 
 // The icon as status notifier pixmaps: ARGB32 in network byte order, not premultiplied.
@@ -297,20 +339,10 @@ std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_status_noti
     backend::TrayIconSettings settings, backend::TrayClicked clicked, std::function<void()> quit,
     unsigned serial) {
   // A connection of its own: the protocol wants one object path, /StatusNotifierItem, per icon.
-  GError* error = nullptr;
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  GDBusConnection* connection =
-      address ? g_dbus_connection_new_for_address_sync(
-                    address,
-                    GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                    nullptr, nullptr, &error)
-              : nullptr;
-  g_free(address);
-  if (!connection) {
-    GErrorPtr owned(error);
-    return "no session bus for tray icons: " + std::string(error->message);
-  }
+  auto opened = open_session_bus();
+  if (auto* failure = std::get_if<std::string>(&opened))
+    return "no session bus for tray icons: " + *failure;
+  GDBusConnection* connection = std::get<GDBusConnection*>(opened);
   const std::string bus_name =
       "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serial);
   auto item = std::make_unique<StatusNotifierItem>(connection, bus_name, std::move(settings),
