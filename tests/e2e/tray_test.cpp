@@ -328,6 +328,7 @@ TEST_F(TrayIcons, TheDesktopSeesTheIconAndItsMenuAndItsClicksReachThePage) {
     const more = await entry("submenu", { text: "More", items: [await entry("item", { id: "deep", text: "Deep" })] });
     const bar = await entry("menu", { items: [hello, wrap, line, more] });
     window.hello = hello[0];
+    window.bar = bar[0];
     const made = await invoke("plugin:tray|new", { options: {
         id: "status", icon: logo, menu: bar, tooltip: "Tip", title: "Vintrel tray" } });
     window.tray = made[0];
@@ -384,6 +385,25 @@ TEST_F(TrayIcons, TheDesktopSeesTheIconAndItsMenuAndItsClicksReachThePage) {
                         [&](const json& p) { return p.at(0).get<std::uint32_t>() > revision; }));
   const json changed = menu_layout(service);
   EXPECT_EQ(labels(changed.at(1)).at(0), "Hi");
+
+  // An entry keeps its id while it stays in the menu and an id is never given to another, so a
+  // click the host sends against an older layout reaches the entry it named even after an entry
+  // was put before it.
+  page(R"JS(
+    const first = (await invoke("plugin:menu|new", { kind: "item", options: { id: "first", text: "First" } }))[0];
+    await invoke("plugin:menu|prepend", { rid: window.bar, kind: "menu", items: [[first, "item"]] });
+    return null;
+  )JS");
+  const auto changed_revision = changed.at(0).get<std::uint32_t>();
+  ASSERT_TRUE(signalled("/MenuBar LayoutUpdated",
+                        [&](const json& p) { return p.at(0).get<std::uint32_t>() > changed_revision; }));
+  const json grown = menu_layout(service);
+  EXPECT_EQ(labels(grown.at(1)).at(0), "First");
+  EXPECT_EQ(entry_id(grown.at(1), "Hi"), hello);
+  ASSERT_TRUE(call(service, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                   g_variant_new("(isvu)", hello, "clicked", g_variant_new_int32(0), 0u)));
+  ASSERT_TRUE(e2e::run_until([&] { return got().size() == 4; })) << got();
+  EXPECT_EQ(got().at(3), (json{"menu", "hello"}));
   ASSERT_TRUE(signalled("/StatusNotifierItem NewTitle"));
   ASSERT_TRUE(signalled("/StatusNotifierItem NewStatus"));
   EXPECT_EQ(last_signal("/StatusNotifierItem NewStatus"), json::array({"Passive"}));

@@ -145,27 +145,46 @@ DBusMenu::~DBusMenu() {
   if (registration_) g_dbus_connection_unregister_object(connection_, registration_);
 }
 
-void DBusMenu::index(const std::vector<MenuEntry>& entries, std::int32_t parent) {
+void DBusMenu::index(const std::vector<MenuEntry>& entries, std::size_t parent,
+                     const std::unordered_map<std::string, std::int32_t>& before) {
   for (const auto& entry : entries) {
-    const auto id = static_cast<std::int32_t>(items_.size());
-    items_[static_cast<std::size_t>(parent)].children.push_back(id);
-    items_.push_back(Item{&entry, {}, entry.icon ? png_bytes(*entry.icon) : std::vector<std::uint8_t>{}});
-    if (entry.kind == MenuEntry::Kind::submenu) index(entry.children, id);
+    const std::size_t place = items_.size();
+    items_[parent].children.push_back(place);
+    // An entry that sits twice, or has no id of its own, takes a new number for each place.
+    const auto kept = entry.id.empty() || ids_.contains(entry.id) ? before.end() : before.find(entry.id);
+    std::int32_t id = 0;
+    if (kept != before.end()) {
+      id = kept->second;
+    } else {
+      id = next_id_;
+      next_id_ = next_id_ == INT32_MAX ? 1 : next_id_ + 1;
+    }
+    if (!entry.id.empty()) ids_.emplace(entry.id, id);
+    items_.push_back(
+        Item{&entry, id, {}, entry.icon ? png_bytes(*entry.icon) : std::vector<std::uint8_t>{}});
+    if (entry.kind == MenuEntry::Kind::submenu) index(entry.children, place, before);
   }
 }
 
+std::optional<std::size_t> DBusMenu::place_of(std::int32_t id) const {
+  const auto found =
+      std::find_if(items_.begin(), items_.end(), [id](const Item& item) { return item.id == id; });
+  if (found == items_.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - items_.begin());
+}
+
 void DBusMenu::show(std::optional<backend::MenuView> menu, backend::MenuActivated activated) {
+  const auto before = std::exchange(ids_, {});
   view_ = menu ? std::move(*menu) : backend::MenuView{};
   activated_ = std::move(activated);
   items_.assign(1, Item{});
-  index(view_.entries, 0);
-  // Ids are places in the snapshot: the desktop reads the whole layout again.
+  index(view_.entries, 0, before);
   ++revision_;
   g_dbus_connection_emit_signal(connection_, nullptr, path_.c_str(), interface_name, "LayoutUpdated",
                                 g_variant_new("(ui)", revision_, 0), nullptr);
 }
 
-GVariant* DBusMenu::properties(std::int32_t id, const std::vector<std::string>& names) const {
+GVariant* DBusMenu::properties(std::size_t place, const std::vector<std::string>& names) const {
   const auto wanted = [&](std::string_view name) {
     return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
   };
@@ -174,7 +193,7 @@ GVariant* DBusMenu::properties(std::int32_t id, const std::vector<std::string>& 
   const auto add = [&](const char* name, auto make) {
     if (wanted(name)) g_variant_builder_add(&out, "{sv}", name, make());
   };
-  const Item& item = items_[static_cast<std::size_t>(id)];
+  const Item& item = items_[place];
   const MenuEntry* entry = item.entry;
   if (!entry) {
     add("children-display", [] { return g_variant_new_string("submenu"); });
@@ -200,38 +219,37 @@ GVariant* DBusMenu::properties(std::int32_t id, const std::vector<std::string>& 
   return g_variant_builder_end(&out);
 }
 
-GVariant* DBusMenu::layout(std::int32_t id, int depth, const std::vector<std::string>& names) const {
+GVariant* DBusMenu::layout(std::size_t place, int depth, const std::vector<std::string>& names) const {
   GVariantBuilder children;
   g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
   if (depth != 0)
-    for (std::int32_t child : items_[static_cast<std::size_t>(id)].children)
+    for (std::size_t child : items_[place].children)
       g_variant_builder_add(&children, "v", layout(child, depth < 0 ? depth : depth - 1, names));
-  return g_variant_new("(i@a{sv}@av)", id, properties(id, names), g_variant_builder_end(&children));
+  return g_variant_new("(i@a{sv}@av)", items_[place].id, properties(place, names),
+                       g_variant_builder_end(&children));
 }
 
-bool DBusMenu::clicked(std::int32_t id) {
-  if (!known(id)) return false;
-  const MenuEntry* entry = items_[static_cast<std::size_t>(id)].entry;
+void DBusMenu::clicked(std::size_t place) {
+  const MenuEntry* entry = items_[place].entry;
   if (!entry || !entry->enabled || entry->kind == MenuEntry::Kind::submenu ||
       entry->kind == MenuEntry::Kind::separator)
-    return true;
+    return;
   // Without a window, only what needs none: the others are the window menu's.
   switch (entry->action) {
     case MenuAction::none: break;
     case MenuAction::quit:
       if (quit_) quit_();
-      return true;
+      return;
     case MenuAction::about:
       gtk_show_about_dialog(nullptr, "program-name", g_get_application_name(), nullptr);
-      return true;
-    default: return true;
+      return;
+    default: return;
   }
-  if (!activated_) return true;
+  if (!activated_) return;
   // Copies: the core may hand a new snapshot at once, which replaces both.
   const auto activated = activated_;
   const std::string chosen = entry->id;
   activated(chosen);
-  return true;
 }
 
 void DBusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
@@ -248,9 +266,10 @@ void DBusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
     g_variant_get(parameters, "(ii@as)", &parent, &depth, &names);
     const auto wanted = strings(names);
     g_variant_unref(names);
-    if (!menu.known(parent)) return unknown_id(parent);
+    const auto place = menu.place_of(parent);
+    if (!place) return unknown_id(parent);
     g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(u@(ia{sv}av))", menu.revision_, menu.layout(parent, depth, wanted)));
+        invocation, g_variant_new("(u@(ia{sv}av))", menu.revision_, menu.layout(*place, depth, wanted)));
   } else if (name == "GetGroupProperties") {
     GVariant* ids = nullptr;
     GVariant* names = nullptr;
@@ -265,19 +284,21 @@ void DBusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
     g_variant_unref(names);
     // No ids asks for every entry.
     if (asked.empty())
-      for (std::size_t i = 0; i < menu.items_.size(); ++i) asked.push_back(static_cast<std::int32_t>(i));
+      for (const auto& item : menu.items_) asked.push_back(item.id);
     GVariantBuilder out;
     g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
     for (std::int32_t each : asked)
-      if (menu.known(each)) g_variant_builder_add(&out, "(i@a{sv})", each, menu.properties(each, wanted));
+      if (const auto place = menu.place_of(each))
+        g_variant_builder_add(&out, "(i@a{sv})", each, menu.properties(*place, wanted));
     g_dbus_method_invocation_return_value(invocation,
                                           g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
   } else if (name == "GetProperty") {
     gint32 id = 0;
     const gchar* property = nullptr;
     g_variant_get(parameters, "(i&s)", &id, &property);
-    if (!menu.known(id)) return unknown_id(id);
-    GVariant* all = g_variant_ref_sink(menu.properties(id, {property}));
+    const auto place = menu.place_of(id);
+    if (!place) return unknown_id(id);
+    GVariant* all = g_variant_ref_sink(menu.properties(*place, {property}));
     GVariant* found = g_variant_lookup_value(all, property, nullptr);
     g_variant_unref(all);
     if (!found)
@@ -290,26 +311,27 @@ void DBusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
     const gchar* event = nullptr;
     g_variant_get(parameters, "(i&svu)", &id, &event, nullptr, nullptr);
     const bool click = std::string_view(event) == "clicked";
-    if (!menu.known(id)) return unknown_id(id);
+    const auto place = menu.place_of(id);
+    if (!place) return unknown_id(id);
     // Answered first: what the click does may replace the menu.
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    if (click) menu.clicked(id);
+    if (click) menu.clicked(*place);
   } else if (name == "EventGroup") {
     GVariantIter* events = nullptr;
     g_variant_get(parameters, "(a(isvu))", &events);
-    std::vector<std::int32_t> clicks;
+    std::vector<std::size_t> clicks;
     GVariantBuilder errors;
     g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
     gint32 id = 0;
     const gchar* event = nullptr;
     while (g_variant_iter_next(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
-      if (!menu.known(id)) g_variant_builder_add(&errors, "i", id);
-      else if (std::string_view(event) == "clicked") clicks.push_back(id);
+      const auto place = menu.place_of(id);
+      if (!place) g_variant_builder_add(&errors, "i", id);
+      else if (std::string_view(event) == "clicked") clicks.push_back(*place);
     }
     g_variant_iter_free(events);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai)", g_variant_builder_end(&errors)));
-    // Ids name places in the snapshot of the moment: only the first click counts, since it may
-    // hand a new one.
+    // Only the first click counts: it may hand a new snapshot, in which the places differ.
     if (!clicks.empty()) menu.clicked(clicks.front());
   } else if (name == "AboutToShow") {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));

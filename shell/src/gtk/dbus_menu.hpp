@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -33,10 +34,11 @@ public:
   bool empty() const { return view_.entries.empty(); }
 
 private:
-  // One entry under its dbusmenu id (its place in the snapshot's preorder; 0 is the root).
+  // One entry at its place in the snapshot's preorder (0 is the root).
   struct Item {
     const backend::MenuEntry* entry = nullptr;  // null for the root
-    std::vector<std::int32_t> children;
+    std::int32_t id = 0;                        // its dbusmenu id
+    std::vector<std::size_t> children;          // places
     std::vector<std::uint8_t> png;  // the icon, as dbusmenu carries it
   };
 
@@ -48,14 +50,16 @@ private:
   static GVariant* on_get(GDBusConnection*, const gchar* sender, const gchar* path,
                           const gchar* interface, const gchar* property, GError** error, gpointer self);
 
-  void index(const std::vector<backend::MenuEntry>& entries, std::int32_t parent);
-  bool known(std::int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < items_.size(); }
+  void index(const std::vector<backend::MenuEntry>& entries, std::size_t parent,
+             const std::unordered_map<std::string, std::int32_t>& before);
+  // The place of the item with a dbusmenu id; none for an id the snapshot has not.
+  std::optional<std::size_t> place_of(std::int32_t id) const;
   // The item's properties; only `names` unless it is empty.
-  GVariant* properties(std::int32_t id, const std::vector<std::string>& names) const;
+  GVariant* properties(std::size_t place, const std::vector<std::string>& names) const;
   // The item and its children `depth` levels down (all of them when negative).
-  GVariant* layout(std::int32_t id, int depth, const std::vector<std::string>& names) const;
-  // A "clicked" event on the item; false for an id the menu does not have.
-  bool clicked(std::int32_t id);
+  GVariant* layout(std::size_t place, int depth, const std::vector<std::string>& names) const;
+  // A "clicked" event on the item.
+  void clicked(std::size_t place);
 
   GDBusConnection* connection_;  // borrowed
   std::string path_;
@@ -64,6 +68,11 @@ private:
   backend::MenuView view_;
   backend::MenuActivated activated_;
   std::vector<Item> items_{Item{}};
+  // The snapshot's dbusmenu ids by entry id. An entry keeps its number while it stays in the menu
+  // and a number is never given to another, so an event the desktop sends against an older layout
+  // reaches the entry it named, or none, never whichever entry now stands in its place.
+  std::unordered_map<std::string, std::int32_t> ids_;
+  std::int32_t next_id_ = 1;
   std::uint32_t revision_ = 0;
 };
 
