@@ -80,6 +80,14 @@ RgbaImage decoded(const Bytes& bytes) {
   return std::get<RgbaImage>(std::move(result));
 }
 
+Bytes base64(const char* text) {
+  gsize size = 0;
+  guchar* data = g_base64_decode(text, &size);
+  Bytes out(data, data + size);
+  g_free(data);
+  return out;
+}
+
 std::string failure_of(const Bytes& bytes) {
   auto result = casement::decode_image(bytes);
   if (auto* failure = std::get_if<std::string>(&result)) return *failure;
@@ -165,6 +173,13 @@ TEST_F(ImageDecoder, JpegAndGifDecode) {
   EXPECT_EQ(gif.height, 1u);
   ASSERT_EQ(gif.pixels.size(), 4u);
   EXPECT_EQ(gif.pixels[3], 0);  // its one colour is the transparent one
+  // Animated, as most programs write it: a loop count and a comment before the frame.
+  Bytes animated(tiny_gif.begin(), tiny_gif.begin() + 19);
+  using namespace std::string_literals;  // the blocks hold zeros
+  const auto loop = "!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00!\xfe\x02hi\x00"s;
+  animated.insert(animated.end(), loop.begin(), loop.end());
+  animated.insert(animated.end(), tiny_gif.begin() + 19, tiny_gif.end());
+  EXPECT_EQ(decoded(animated).pixels, gif.pixels);
 }
 
 // No proper prefix of an image decodes: the loaders would fill what is missing and call it done.
@@ -226,6 +241,18 @@ TEST_F(ImageDecoder, OtherBytesAreRefused) {
       {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9,
         4, 0x2d, 0, 0, 0, 0, ',', 0, 1, 0, 1, 0, 1, 2, 2, 'D', 1, 0, ';'},
        "the GIF image is incomplete or damaged"},
+      // Found by the fuzzer: a graphic control block of 0 bytes, which the loader does not take
+      // as the end of the extension; it reads on from another place and meets a frame 0 pixels
+      // wide that this check never saw.
+      {base64("R0lGODlhAQABAID/AAD//wAAACEAACwAAAAAAQABAID/AAD//wAAACEAACwAAAAAAQABAID/AAD//wAAACwA"
+              "AAAAAQABAID/AAD//wAAACEAACwAAAAAAQABAID/AAD//wAAACwAAAAAAQABAID/AAD//wAAACEAAQAA"
+              "IfkALAAAAAABAAEAgP8AAP//AAAAIQAALAAAAAABAAEAgP8AAP//AAAAIQAALAAAAAABAAEAgCwAAAAA"
+              "AAAAIQAAOwA7"),
+       "the GIF image is incomplete or damaged"},
+      // A logical screen without pixels; an icon entry whose image would be read from inside the
+      // directory.
+      {{'G', 'I', 'F', '8', '9', 'a', 0, 0, 1, 0, 0, 0, 0, ';'}, "the GIF image is incomplete or damaged"},
+      {{0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0, 6, 0, 0, 0, 2, 0, 0, 0}, "the ICO image is incomplete or damaged"},
       {bad_crc, "decoded"},
   };
   for (const auto& [bytes, expected] : cases) {

@@ -71,14 +71,24 @@ bool frame_fits(Bytes bytes, std::size_t at) {
          top + height <= little_endian16(bytes, 8);
 }
 
+// The size the format fixes for the first sub-block of an extension, or 0 for any. GdkPixbuf's
+// loader reads the first block of these two without taking an empty one as the end, so a
+// different size would have it read the blocks after from another place than this check did.
+unsigned fixed_first_block(std::uint8_t label) {
+  if (label == 0xf9) return 4;   // graphic control
+  if (label == 0xff) return 11;  // application: its identifier and code
+  return 0;
+}
+
 // Header, colour table, then extension and image blocks (each with its sub-blocks) up to the
-// trailer. A frame without pixels, or one reaching outside the logical screen, counts as broken:
-// GdkPixbuf's loader trips over both.
+// trailer. A screen or a frame without pixels, or a frame reaching outside the screen, counts as
+// broken: GdkPixbuf's loader trips over frames of both kinds.
 bool gif_whole(Bytes bytes) {
   const auto table_size = [](std::uint8_t flags) -> std::uint64_t {
     return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0;
   };
-  if (bytes.size() < 13) return false;
+  if (bytes.size() < 13 || little_endian16(bytes, 6) == 0 || little_endian16(bytes, 8) == 0)
+    return false;
   std::uint64_t at = 13 + table_size(bytes[10]);
   const auto skip_sub_blocks = [&] {
     while (at < bytes.size()) {
@@ -93,6 +103,9 @@ bool gif_whole(Bytes bytes) {
       case 0x3b:
         return true;
       case 0x21:
+        if (at + 2 >= bytes.size()) return false;
+        if (const auto fixed = fixed_first_block(bytes[at + 1]); fixed && bytes[at + 2] != fixed)
+          return false;
         at += 2;
         if (!skip_sub_blocks()) return false;
         break;
@@ -109,14 +122,15 @@ bool gif_whole(Bytes bytes) {
   return false;
 }
 
-// Every entry's image within the bytes.
+// Every entry's image within the bytes, after the directory.
 bool ico_whole(Bytes bytes) {
   const std::uint64_t count = bytes[4] | std::uint64_t{bytes[5]} << 8;
-  if (6 + 16 * count > bytes.size()) return false;
-  for (std::uint64_t entry = 6; entry < 6 + 16 * count; entry += 16) {
+  const std::uint64_t directory_end = 6 + 16 * count;
+  if (directory_end > bytes.size()) return false;
+  for (std::uint64_t entry = 6; entry < directory_end; entry += 16) {
     const std::uint64_t size = little_endian32(bytes, entry + 8);
     const std::uint64_t offset = little_endian32(bytes, entry + 12);
-    if (size == 0 || offset + size > bytes.size()) return false;
+    if (size == 0 || offset < directory_end || offset + size > bytes.size()) return false;
   }
   return true;
 }
