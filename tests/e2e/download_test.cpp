@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -470,6 +471,74 @@ TEST_F(Downloads, AnExistingFileIsReplacedOnlyOnceTheUserConfirms) {
       EXPECT_EQ(contents(home_), replaced);
     }
   }
+}
+
+// A click's permission is used once, and goes with a navigation that did not become a download:
+// frames the click asked for, answered with nothing, cannot be asked for again later by the page
+// on its own and be answered as attachments.
+TEST_F(Downloads, AGesturesPermissionCannotBeKeptForLater) {
+  for (const char* frame : {"/later-0", "/later-1"}) site_.respond(frame, {.status = 204});
+  site_.respond("/phase", {.content_type = "text/plain", .body = "wait"});
+  // Everything the page does, it sets up as it loads, with no gesture of anyone's.
+  site_.page("/later", R"(<!doctype html><body style="margin: 0">
+    <a id="link" href="#" style="display: block; width: 100vw; height: 100vh">frames</a>
+    <script>
+    const frames = () => {
+      for (const i of [0, 1]) {
+        const frame = document.createElement('iframe');
+        frame.hidden = true;
+        frame.src = '/later-' + i;
+        document.body.append(frame);
+      }
+    };
+    document.getElementById('link').addEventListener('click', (event) => {
+      event.preventDefault();
+      frames();
+    });
+    const poll = setInterval(async () => {
+      const answer = await fetch('/phase', { cache: 'no-store' });
+      if (await answer.text() !== 'go') return;
+      clearInterval(poll);
+      frames();
+    }, 20);
+    </script>)");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/later")));
+  const auto asked = [&](const std::string& path) {
+    return std::count(site_.requests().begin(), site_.requests().end(), path);
+  };
+  ASSERT_TRUE(e2e::click(webview_));
+  ASSERT_TRUE(run_until([&] { return asked("/later-0") == 1 && asked("/later-1") == 1; }));
+
+  for (const char* frame : {"/later-0", "/later-1"}) site_.respond(frame, attachment(existing_name));
+  DownloadWatch watch;
+  site_.respond("/phase", {.content_type = "text/plain", .body = "go"});
+  ASSERT_TRUE(run_until([&] { return watch.all_finished(2) || !save_dialogs().empty(); }))
+      << watch.count() << " downloads";
+  EXPECT_TRUE(save_dialogs().empty()) << "the page's own frames asked where to save";
+  for (std::size_t i = 0; i < watch.count(); ++i)
+    EXPECT_EQ(watch[i].failure, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+  for (GtkWidget* dialog : save_dialogs()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(run_until([&] { return watch.all_finished(2); }));
+  EXPECT_EQ(contents(home_), untouched);
+}
+
+// Choosing the context menu's download entry is the person's request: it asks where to save.
+TEST_F(Downloads, TheContextMenusDownloadEntryAsksWithTheSaveDialog) {
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  DownloadWatch watch;
+  ASSERT_TRUE(e2e::press_button(webview_, 3));  // in the middle of the view, over the link
+  GtkWidget* item = e2e::context_menu_item(webview_, "Download Linked File");
+  ASSERT_TRUE(item) << "no such entry in the context menu";
+  ASSERT_TRUE(e2e::click_widget(item));
+  GtkWidget* dialog = wait_for_save_dialog();
+  ASSERT_TRUE(dialog) << "no save dialog";
+  char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog));
+  EXPECT_STREQ(name, existing_name);
+  g_free(name);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(run_until([&] { return watch.all_finished(1); }));
+  EXPECT_EQ(watch[0].failure, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+  EXPECT_EQ(contents(home_), untouched);
 }
 
 TEST_F(Downloads, ADownloadWhileTheDialogIsOpenIsRefused) {

@@ -139,6 +139,30 @@ bool click_widget(GtkWidget* widget) {
   return click_on_screen(GDK_WINDOW_XDISPLAY(window), left + x, top + y);
 }
 
+GtkWidget* context_menu_item(WebKitWebView* webview, std::string_view label) {
+  GtkWidget* found = nullptr;
+  // The engine attaches its menu to the view.
+  const auto look = [&] {
+    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(webview));
+    for (GList* m = menus; m && !found; m = m->next) {
+      if (!gtk_widget_get_mapped(GTK_WIDGET(m->data))) continue;
+      GList* items = gtk_container_get_children(GTK_CONTAINER(m->data));
+      for (GList* i = items; i && !found; i = i->next) {
+        const char* text =
+            GTK_IS_MENU_ITEM(i->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(i->data)) : nullptr;
+        std::string plain;
+        for (const char* c = text; c && *c; ++c)
+          if (*c != '_') plain += *c;
+        if (text && plain == label) found = GTK_WIDGET(i->data);
+      }
+      g_list_free(items);
+    }
+    return found != nullptr;
+  };
+  run_until(look);
+  return found;
+}
+
 bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held) {
   Display* display = point_at_view(webview);
   if (!display) return false;

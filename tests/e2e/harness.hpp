@@ -61,6 +61,10 @@ bool click_at(WebKitWebView* webview, int x, int y);
 // Clicks the middle of any widget on the screen (a menu item, say) with the primary button.
 bool click_widget(GtkWidget* widget);
 
+// The entry of the view's context menu, once the menu is on screen, whose text is `label`
+// (mnemonic underlines left out); null when none comes.
+GtkWidget* context_menu_item(WebKitWebView* webview, std::string_view label);
+
 // Presses and releases `keyval` with the modifier keys in `held` down, and the mouse's
 // `button` (8 back, 9 forward), through the X server's test input, as a person would.
 bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held = {});

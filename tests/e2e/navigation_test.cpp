@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -91,6 +92,75 @@ TEST_F(Navigation, PopUpsOpenOnlyFromTheUsersClick) {
   ASSERT_TRUE(e2e::click(webview_));
   ASSERT_TRUE(wait_for_handed(1));
   EXPECT_EQ(*handed_, std::vector<std::string>{"https://accounts.example/sign-in"});
+  expect_page_kept(site_.url("/"));
+}
+
+// A pop-up blocker's rule: one click, one launch (the first pop-up it asked for), however many
+// pop-ups, mail and telephone links and frames its handler adds.
+TEST_F(Navigation, OneClickLaunchesOneAddressHoweverManyThePageAsksFor) {
+  site_.page("/", R"(<!doctype html><style>html,body{margin:0;height:100%}
+    button,a{position:fixed;top:0;bottom:0;width:50%}</style>
+    <button id="spam" style="left:0">spam</button>
+    <a href="mailto:second@example.org" style="right:0">mail</a>
+    <script>
+    window.marker = 'kept';
+    document.getElementById('spam').addEventListener('click', () => {
+      for (let i = 0; i < 50; ++i) window.open('https://ads.example/' + i);
+      for (let i = 0; i < 20; ++i) {
+        const a = document.createElement('a');
+        a.href = 'tel:+1555010' + i;
+        a.click();
+      }
+      for (let i = 0; i < 20; ++i) {
+        const frame = document.createElement('iframe');
+        frame.src = 'mailto:spam' + i + '@example.org';
+        document.body.append(frame);
+      }
+      document.title = 'asked';
+    });
+    </script>)");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.25, 0.5));
+  ASSERT_TRUE(e2e::run_until([&] {
+    const char* title = webkit_web_view_get_title(webview_);
+    return title && std::string_view(title) == "asked";
+  }));
+  // The next click's link comes after every request of the first click has been decided.
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
+  ASSERT_TRUE(wait_for_handed(2));
+  EXPECT_EQ(*handed_, (std::vector<std::string>{"https://ads.example/0", "mailto:second@example.org"}));
+  expect_page_kept(site_.url("/"));
+}
+
+// The system's browser would get the bare address, as a GET without the form's fields.
+TEST_F(Navigation, AFormPostToANewWindowIsRefused) {
+  site_.page("/", R"(<!doctype html><style>html,body{margin:0;height:100%}
+    button,a{position:fixed;top:0;bottom:0;width:50%}</style>
+    <form method="post" action="https://other.example/submit" target="_blank">
+      <input type="hidden" name="secret" value="kept-here"><button style="left:0">send</button>
+    </form>
+    <a href="mailto:after@example.org" style="right:0">mail</a>
+    <script>window.marker = 'kept';</script>)");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.25, 0.5));
+  // Decisions come in the order of the clicks: once the mail link is in, the form was decided.
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
+  ASSERT_TRUE(wait_for_handed(1));
+  EXPECT_EQ(*handed_, std::vector<std::string>{"mailto:after@example.org"});
+  expect_page_kept(site_.url("/"));
+}
+
+// The menu's own choice is the person's: its new-window entries open in the system's browser.
+TEST_F(Navigation, TheContextMenusNewWindowEntryOpensTheLinkInTheSystem) {
+  site_.page("/", "<!doctype html><body style='margin:0'><a href='https://other.example/linked' "
+                  "style='display:block;height:100vh'>link</a><script>window.marker = 'kept'</script>");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  ASSERT_TRUE(e2e::press_button(webview_, 3));  // in the middle of the view, over the link
+  GtkWidget* item = e2e::context_menu_item(webview_, "Open Link in New Window");
+  ASSERT_TRUE(item) << "no such entry in the context menu";
+  ASSERT_TRUE(e2e::click_widget(item));
+  ASSERT_TRUE(wait_for_handed(1));
+  EXPECT_EQ(*handed_, std::vector<std::string>{"https://other.example/linked"});
   expect_page_kept(site_.url("/"));
 }
 

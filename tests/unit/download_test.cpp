@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,16 @@ namespace {
 
 using casement::download::GestureRecord;
 using casement::download::Verdict;
+using namespace std::chrono_literals;
+constexpr auto lifetime = std::chrono::duration_cast<std::chrono::milliseconds>(casement::gesture_lifetime);
 
-enum class Event { gesture, no_gesture, commit, download, download_while_open };
+enum class Event { gesture, no_gesture, shown, commit, download, download_while_open };
 
 struct Step {
   Event event;
   std::string url = {};
   Verdict verdict = Verdict::ask;  // for the downloads
+  std::chrono::milliseconds after = {};  // since the step before
 };
 
 struct Case {
@@ -73,15 +77,37 @@ TEST(Downloads, AskOnlyForAddressesAGestureAskedForOneDialogAtATime) {
       with_others("the oldest of a full record is kept", GestureRecord::capacity - 1, Verdict::ask),
       with_others("the oldest beyond the bound is dropped", GestureRecord::capacity,
                   Verdict::refuse_without_gesture),
+      // A gesture lasts as long as the engine's activation, and a page cannot keep it for later.
+      {"a download just within the lifetime",
+       {{Event::gesture, file}, {Event::download, file, Verdict::ask, lifetime - 1ms}}},
+      {"a download once the gesture lapsed",
+       {{Event::gesture, file}, {Event::download, file, Verdict::refuse_without_gesture, lifetime}}},
+      {"a newer gesture for the address lives on",
+       {{Event::gesture, file}, {Event::gesture, file, {}, 3s},
+        {Event::download, file, Verdict::ask, lifetime - 1s}}},
+      {"an answer the frame showed drops the gesture",
+       {{Event::gesture, file}, {Event::shown, file},
+        {Event::download, file, Verdict::refuse_without_gesture}}},
+      {"the same address again without a gesture drops it",
+       {{Event::gesture, file}, {Event::no_gesture, file},
+        {Event::download, file, Verdict::refuse_without_gesture}}},
+      {"another address shown keeps it",
+       {{Event::gesture, file}, {Event::shown, file + "?x"}, {Event::no_gesture, file + "?y"},
+        {Event::download, file, Verdict::ask}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GestureRecord record;
+    auto now = GestureRecord::Clock::time_point{} + 1h;
     for (const auto& step : c.steps) {
+      now += step.after;
       switch (step.event) {
         case Event::gesture:
         case Event::no_gesture:
-          record.navigation(step.url, step.event == Event::gesture);
+          record.navigation(step.url, step.event == Event::gesture, now);
+          break;
+        case Event::shown:
+          record.shown(step.url);
           break;
         case Event::commit:
           record.page_changed();
@@ -89,7 +115,8 @@ TEST(Downloads, AskOnlyForAddressesAGestureAskedForOneDialogAtATime) {
         case Event::download:
         case Event::download_while_open: {
           const bool open = step.event == Event::download_while_open;
-          EXPECT_EQ(casement::download::decide(record.take(step.url), open), step.verdict) << step.url;
+          EXPECT_EQ(casement::download::decide(record.take(step.url, now), open), step.verdict)
+              << step.url;
           break;
         }
       }

@@ -1,6 +1,8 @@
 // Where navigations and new-window requests go, and which documents get a script that only
 // callers of a command may have.
 #include "generated_context.hpp"
+#include "navigation/context_menu.hpp"
+#include "navigation/gestures.hpp"
 
 #include <casement/caller_rule.hpp>
 #include <casement/local_origin.hpp>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,139 @@ TEST(Navigation, TheWindowShowsWebPagesAndHandsTheRestToTheSystemOnlyForTheUser)
         << " button=" << c.how.button << " ctrl=" << c.how.ctrl << " shift=" << c.how.shift
         << " gesture=" << c.how.gesture;
   }
+}
+
+TEST(Navigation, ARequestWithABodyIsNeverHandedToTheSystem) {
+  struct Case {
+    const char* url;
+    How how;
+    NavigationVerdict verdict;
+  };
+  // A form's POST: the system would get the bare address, as a GET.
+  const Case cases[] = {
+      {"https://other.example/form", blank_click, refuse},
+      {"https://other.example/form", popup_in_click, refuse},
+      {"https://other.example/form", ctrl_click, refuse},
+      {"mailto:a@example.org", click, refuse},
+      {"https://community.example.org/reply", click, load},  // the window itself can send it
+  };
+  for (const auto& c : cases) {
+    NavigationRequest request{c.url, c.how.new_context, c.how.link_click, c.how.button,
+                              c.how.ctrl, c.how.shift, c.how.gesture};
+    request.post = true;
+    EXPECT_EQ(casement::decide_navigation(request), c.verdict) << c.url;
+  }
+}
+
+// What a person's presses on a web view let its pages launch. Each step happens `after` the one
+// before it: a press on the view, or a request (with the engine's own gesture flag).
+TEST(GestureGate, OnePressLaunchesOnceWhileFresh) {
+  using casement::GestureGate;
+  using namespace std::chrono_literals;
+  using ms = std::chrono::milliseconds;
+  const ms lifetime = casement::gesture_lifetime;
+  struct Step {
+    ms after;
+    bool press;  // else a request
+    const char* url = "";
+    How how = {};
+    bool post = false;
+    NavigationVerdict verdict = refuse;
+  };
+  const auto press = [](ms after = 0ms) { return Step{after, true}; };
+  const auto ask = [](const char* url, How how, NavigationVerdict verdict, ms after = 0ms) {
+    return Step{after, false, url, how, false, verdict};
+  };
+  const char* site = "https://other.example/";
+  const char* mail = "mailto:a@example.org";
+  struct Case {
+    const char* name;
+    bool sees_presses;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"one press, one pop-up of fifty", true,
+       {press(), ask(site, popup_in_click, system), ask(site, popup_in_click, refuse),
+        ask(mail, popup_in_click, refuse), ask(mail, click, refuse), ask("tel:1", click, refuse)}},
+      {"the engine's word is needed too", true,
+       {press(), ask(site, popup, refuse), ask(site, popup_in_click, system)}},
+      {"no press, no launch", true, {ask(site, popup_in_click, refuse), ask(mail, click, refuse)}},
+      {"a press lapses", true,
+       {press(), ask(site, popup_in_click, refuse, lifetime)}},
+      {"just before it lapses", true,
+       {press(), ask(site, popup_in_click, system, lifetime - 1ms)}},
+      {"a new press renews", true,
+       {press(), ask(site, popup_in_click, system), ask(site, popup_in_click, refuse), press(1s),
+        ask(mail, click, system), ask(site, popup_in_click, refuse)}},
+      {"what loads in the window spends nothing", true,
+       {press(), ask(site, click, load), ask("about:blank", script, load), ask(mail, click, system)}},
+      {"a refused scheme spends nothing", true,
+       {press(), ask("file:///etc/passwd", blank_click, refuse), ask(mail, click, system)}},
+      {"a refused post spends nothing", true,
+       {press(), Step{0ms, false, site, blank_click, true, refuse}, ask(site, blank_click, system)}},
+      // Where the view's presses cannot be seen, the engine's word lets one through per lifetime.
+      {"without presses: one per lifetime", false,
+       {ask(site, popup_in_click, system), ask(site, popup_in_click, refuse),
+        ask(mail, click, refuse, lifetime - 1ms), ask(mail, click, system, 1ms),
+        ask(site, popup, refuse, lifetime)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GestureGate gate(c.sees_presses);
+    auto now = casement::GestureClock::time_point{} + 1h;
+    int n = 0;
+    for (const auto& step : c.steps) {
+      now += step.after;
+      ++n;
+      if (step.press) {
+        gate.pressed(now);
+        continue;
+      }
+      const NavigationRequest request{.url = step.url,
+                                      .new_context = step.how.new_context,
+                                      .link_click = step.how.link_click,
+                                      .mouse_button = step.how.button,
+                                      .ctrl = step.how.ctrl,
+                                      .shift = step.how.shift,
+                                      .user_gesture = step.how.gesture,
+                                      .post = step.post};
+      const auto gated = gate.decide(request, now);
+      EXPECT_EQ(gated.verdict, step.verdict) << "step " << n << " " << step.url;
+      // Only what the engine would have launched is logged as refused by the gate.
+      const bool engine_would_launch = casement::decide_navigation(request) == system;
+      EXPECT_EQ(gated.refused_because.empty(), !(engine_would_launch && gated.verdict == refuse))
+          << "step " << n << " " << step.url;
+    }
+  }
+}
+
+TEST(ContextMenu, EntriesThatLeaveThePageDoWhatThePersonChoseOrGo) {
+  using casement::MenuEntryKind;
+  using casement::MenuEntryVerdict;
+  struct Case {
+    MenuEntryKind kind;
+    const char* address;
+    MenuEntryVerdict verdict;
+  };
+  const Case cases[] = {
+      {MenuEntryKind::other, "", MenuEntryVerdict::keep},
+      {MenuEntryKind::other, "javascript:x", MenuEntryVerdict::keep},
+      {MenuEntryKind::save, "https://community.example.org/a.png", MenuEntryVerdict::save},
+      {MenuEntryKind::save, "blob:https://community.example.org/0b9f", MenuEntryVerdict::save},
+      {MenuEntryKind::save, "data:image/png;base64,AAAA", MenuEntryVerdict::save},
+      {MenuEntryKind::save, "javascript:alert(1)", MenuEntryVerdict::remove},
+      {MenuEntryKind::save, "file:///etc/passwd", MenuEntryVerdict::remove},
+      {MenuEntryKind::save, "", MenuEntryVerdict::remove},
+      {MenuEntryKind::open_elsewhere, "https://other.example/", MenuEntryVerdict::hand_to_system},
+      {MenuEntryKind::open_elsewhere, "mailto:a@example.org", MenuEntryVerdict::hand_to_system},
+      {MenuEntryKind::open_elsewhere, "blob:https://community.example.org/0b9f", MenuEntryVerdict::remove},
+      {MenuEntryKind::open_elsewhere, "casement://localhost/", MenuEntryVerdict::remove},
+      {MenuEntryKind::open_elsewhere, "file:///etc/passwd", MenuEntryVerdict::remove},
+      {MenuEntryKind::open_elsewhere, "", MenuEntryVerdict::remove},  // a frame: the engine says not which
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(casement::decide_menu_entry(c.kind, c.address), c.verdict)
+        << static_cast<int>(c.kind) << " " << c.address;
 }
 
 TEST(Navigation, TheLocalFrontEndShowsInFramesOfItsOwnPagesOnly) {

@@ -3,6 +3,9 @@
 // gesture of theirs asked for its address and no other save dialog is open; the file name a
 // server or page suggests is cleaned before the dialog offers it.
 
+#include <casement/navigation.hpp>
+
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -22,19 +25,31 @@ std::string_view describe(Verdict verdict);
 // The addresses a user's gesture asked one web view to load, fed from every navigation and
 // new-window decision of that view (redirects included: the engine keeps the gesture of the
 // navigation it redirects, and a download reports the address it was redirected to). A download
-// may ask only by taking one of them. Each entry serves one download; all of them lapse when a
-// new page commits; the oldest go when more than `capacity` are waiting.
+// may ask only by taking one of them. Each entry serves one download and lapses as the engine's
+// own activation does, after gesture_lifetime; a navigation of its address that did not become a
+// download (one without a gesture, or an answer the frame shows) drops it, so that a page cannot
+// keep it for later; all of them lapse when a new page commits; the oldest go when more than
+// `capacity` are waiting.
 class GestureRecord {
 public:
+  using Clock = std::chrono::steady_clock;
   static constexpr std::size_t capacity = 16;
 
-  void navigation(std::string_view url, bool user_gesture);
-  // True, and the entry is gone, when a gesture asked for exactly `url`.
-  bool take(std::string_view url);
-  void page_changed() { urls_.clear(); }
+  void navigation(std::string_view url, bool user_gesture, Clock::time_point now);
+  // The answer for `url` is shown rather than saved.
+  void shown(std::string_view url) { drop(url); }
+  // True, and the entry is gone, when a gesture asked for exactly `url` within gesture_lifetime.
+  bool take(std::string_view url, Clock::time_point now);
+  void page_changed() { entries_.clear(); }
 
 private:
-  std::deque<std::string> urls_;
+  struct Entry {
+    std::string url;
+    Clock::time_point at;
+  };
+  void drop(std::string_view url);
+
+  std::deque<Entry> entries_;
 };
 
 // Longest name offered, in bytes: well under the 255 most file systems allow, leaving room for

@@ -2,9 +2,14 @@
 // Where a page's navigations and requests for new windows go. One decision for every backend:
 // the backend reports what the engine says about the request and carries out the verdict.
 
+#include <chrono>
 #include <string_view>
 
 namespace casement {
+
+// How long a person's press lets a page act for them (launch a handler, start a download): as
+// long as the engine's own transient user activation.
+inline constexpr std::chrono::seconds gesture_lifetime{5};
 
 // One request to load an address, as the engine reports it.
 // The same rules hold in every frame of the window.
@@ -19,6 +24,8 @@ struct NavigationRequest {
   bool shift = false;
   // The user's own click or key press led to it, not a script on its own.
   bool user_gesture = false;
+  // It sends a body (a form's POST), which no other program can be handed with the address.
+  bool post = false;
 };
 
 enum class NavigationVerdict {
@@ -30,7 +37,8 @@ enum class NavigationVerdict {
 // The verdict for one request. The window shows web pages only: a new browsing context the user
 // asked for opens in the system's browser or mail or telephone handler, anything else without
 // the user is refused as a pop-up, mail and telephone addresses never replace the page, and an
-// address of any other scheme is neither loaded nor launched.
+// address of any other scheme is neither loaded nor launched. A request with a body is never
+// handed over: the system would get the bare address, as a GET.
 NavigationVerdict decide_navigation(const NavigationRequest& request);
 
 // Whether a frame inside the window's top document may show the document it was answered with

@@ -21,16 +21,22 @@ std::string_view describe(Verdict verdict) {
   return "refused";
 }
 
-void GestureRecord::navigation(std::string_view url, bool user_gesture) {
-  if (!user_gesture) return;
-  urls_.emplace_back(url);
-  if (urls_.size() > capacity) urls_.pop_front();
+void GestureRecord::navigation(std::string_view url, bool user_gesture, Clock::time_point now) {
+  if (!user_gesture) return drop(url);
+  entries_.push_back({std::string(url), now});
+  if (entries_.size() > capacity) entries_.pop_front();
 }
 
-bool GestureRecord::take(std::string_view url) {
-  const auto it = std::find(urls_.begin(), urls_.end(), url);
-  if (it == urls_.end()) return false;
-  urls_.erase(it);
+void GestureRecord::drop(std::string_view url) {
+  std::erase_if(entries_, [&](const Entry& entry) { return entry.url == url; });
+}
+
+bool GestureRecord::take(std::string_view url, Clock::time_point now) {
+  std::erase_if(entries_, [&](const Entry& entry) { return now - entry.at >= gesture_lifetime; });
+  const auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const Entry& entry) { return entry.url == url; });
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "downloads.hpp"
 
+#include "gestures.hpp"
 #include "gobject_ptr.hpp"
 
 #include <casement/download.hpp>
@@ -13,27 +14,46 @@ namespace {
 
 using download::GestureRecord;
 
-constexpr char gestures_key[] = "casement-download-gestures";
+GestureRecord& record_of(WebKitWebView* webview) { return gestures_of(webview).downloads; }
 
-GestureRecord* gestures_of(WebKitWebView* webview) {
-  return static_cast<GestureRecord*>(g_object_get_data(G_OBJECT(webview), gestures_key));
+const char* response_url(WebKitPolicyDecision* decision) {
+  return webkit_uri_request_get_uri(
+      webkit_response_policy_decision_get_request(WEBKIT_RESPONSE_POLICY_DECISION(decision)));
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer record) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
-      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const bool gesture = webkit_navigation_action_is_user_gesture(action);
-    static_cast<GestureRecord*>(record)->navigation(url ? url : "", gesture);
+// What the engine does with an answer unless a handler says otherwise: an attachment, or a type
+// it cannot show, is saved; anything else is shown.
+bool becomes_download(WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  char* disposition = nullptr;
+  const bool attachment =
+      headers && soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
+      g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment || !webkit_response_policy_decision_is_mime_type_supported(decision);
+}
+
+gboolean on_decide_policy(WebKitWebView* webview, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  GestureRecord& record = record_of(webview);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    const char* url = response_url(decision);
+    if (url && !becomes_download(WEBKIT_RESPONSE_POLICY_DECISION(decision))) record.shown(url);
+    return FALSE;
   }
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const auto now = GestureClock::now();
+  const bool gesture =
+      gestures_of(webview).launches.fresh(webkit_navigation_action_is_user_gesture(action), now);
+  record.navigation(url ? url : "", gesture, now);
   return FALSE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer record) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<GestureRecord*>(record)->page_changed();
+void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_COMMITTED) record_of(webview).page_changed();
 }
 
 std::string download_folder() {
@@ -75,9 +95,8 @@ SaveDesk::~SaveDesk() {
 
 void SaveDesk::started(WebKitDownload* download) {
   WebKitWebView* webview = webkit_download_get_web_view(download);
-  GestureRecord* gestures = webview ? gestures_of(webview) : nullptr;
   const char* url = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  const bool gesture = gestures && url && gestures->take(url);
+  const bool gesture = webview && url && record_of(webview).take(url, GestureClock::now());
   const auto verdict = download::decide(gesture, asking_.has_value());
   if (verdict != download::Verdict::ask) {
     const char* page = webview ? webkit_web_view_get_uri(webview) : nullptr;
@@ -171,11 +190,14 @@ SaveDesk::Asking SaveDesk::release() {
 }  // namespace
 
 void record_gestures(WebKitWebView* webview) {
-  auto* record = new GestureRecord;
-  g_object_set_data_full(G_OBJECT(webview), gestures_key, record,
-                         +[](gpointer p) { delete static_cast<GestureRecord*>(p); });
-  g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), record);
-  g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), record);
+  gestures_of(webview);
+  g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+}
+
+void save_for_person(WebKitWebView* webview, const std::string& url) {
+  record_of(webview).navigation(url, true, GestureClock::now());
+  g_object_unref(webkit_web_view_download_uri(webview, url.c_str()));
 }
 
 void guard_downloads(WebKitWebContext* web_context) {

@@ -44,11 +44,12 @@ bool asks_for_new_context(const NavigationRequest& request) {
 
 NavigationVerdict decide_navigation(const NavigationRequest& request) {
   const std::string scheme = scheme_of(request.url);
+  const bool may_hand_over = request.user_gesture && !request.post;
   if (asks_for_new_context(request))
-    return request.user_gesture && one_of(scheme, system_schemes) ? NavigationVerdict::hand_to_system
-                                                                  : NavigationVerdict::refuse;
+    return may_hand_over && one_of(scheme, system_schemes) ? NavigationVerdict::hand_to_system
+                                                           : NavigationVerdict::refuse;
   if (one_of(scheme, handler_schemes))
-    return request.user_gesture ? NavigationVerdict::hand_to_system : NavigationVerdict::refuse;
+    return may_hand_over ? NavigationVerdict::hand_to_system : NavigationVerdict::refuse;
   return one_of(scheme, web_schemes) ? NavigationVerdict::load : NavigationVerdict::refuse;
 }
 
