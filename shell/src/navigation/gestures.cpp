@@ -17,14 +17,14 @@ GatedVerdict GestureGate::decide(NavigationRequest request, GestureClock::time_p
   if (verdict == NavigationVerdict::hand_to_system) {
     press_.reset();
     last_launch_ = now;
-    return {verdict};
+    return {.verdict = verdict};
   }
   if (verdict == NavigationVerdict::refuse && engine_gesture && !request.user_gesture) {
     request.user_gesture = true;
     if (decide_navigation(request) == NavigationVerdict::hand_to_system)
-      return {verdict, "no unspent press of the person's in the last few seconds asked for it"};
+      return {.verdict = verdict, .refused_because = "no fresh, unspent press of the person's asked for it"};
   }
-  return {verdict};
+  return {.verdict = verdict};
 }
 
 }  // namespace casement

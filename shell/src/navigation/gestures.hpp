@@ -17,7 +17,7 @@ using GestureClock = std::chrono::steady_clock;
 struct GatedVerdict {
   NavigationVerdict verdict = NavigationVerdict::refuse;
   // Why a request the engine called a gesture's was not launched; empty otherwise.
-  std::string_view refused_because;
+  std::string_view refused_because = {};
 };
 
 // One web view's gate. A backend that sees the person's presses on the view reports each; a

@@ -32,9 +32,9 @@ void warn(const std::string& text) { std::fprintf(stderr, "casement: %s\n", text
 
 }  // namespace
 
-FrameBridge::FrameBridge(backend::Host& host, opener::Launcher& launcher, std::string label,
+FrameBridge::FrameBridge(backend::Host& host, Launches& launches, std::string label,
                          ICoreWebView2* webview)
-    : host_(host), launcher_(launcher), label_(std::move(label)), webview_(webview) {
+    : host_(host), launches_(launches), label_(std::move(label)), webview_(webview) {
   tokens_.listen(webview, &ICoreWebView2::add_WebMessageReceived,
                  &ICoreWebView2::remove_WebMessageReceived,
                  [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -125,7 +125,7 @@ void FrameBridge::adopt(ICoreWebView2Frame* created, std::shared_ptr<Frame> pare
                        &ICoreWebView2Frame2::remove_NavigationStarting,
                        [this, frame](ICoreWebView2Frame*, ICoreWebView2NavigationStartingEventArgs* args) {
                          const auto top = top_url();
-                         if (carry_out_navigation(args, launcher_, top))
+                         if (launches_.navigation(args, top))
                            frame->url = engine_string([&](LPWSTR* out) { return args->get_Uri(out); })
                                             .value_or("");
                          return S_OK;

@@ -4,11 +4,10 @@
 // that sent it, and each answer posted back to the frame that asked.
 
 #include "event_tokens.hpp"
+#include "navigation_policy.hpp"
 #include "webview2.hpp"
 
 #include "backend/backend.hpp"
-
-#include <casement/opener.hpp>
 
 #include <memory>
 #include <string>
@@ -19,8 +18,8 @@ namespace casement::win32 {
 class FrameBridge {
 public:
   // Listens to `webview`'s messages and frames, and decides its frames' navigations. The host
-  // and the launcher must outlive the bridge.
-  FrameBridge(backend::Host& host, opener::Launcher& launcher, std::string label,
+  // and the launches must outlive the bridge.
+  FrameBridge(backend::Host& host, Launches& launches, std::string label,
               ICoreWebView2* webview);
   FrameBridge(const FrameBridge&) = delete;
   FrameBridge& operator=(const FrameBridge&) = delete;
@@ -46,7 +45,7 @@ private:
   std::vector<std::string> ancestors_of(const Frame& frame) const;
 
   backend::Host& host_;
-  opener::Launcher& launcher_;
+  Launches& launches_;
   std::string label_;
   ComPtr<ICoreWebView2> webview_;
   bool top_document_pending_ = false;

@@ -133,13 +133,13 @@ private:
   }
 
   void listen(ICoreWebView2* webview) {
-    auto& launcher = host_.launcher();
-    bridge_ = std::make_unique<FrameBridge>(host_, launcher, label_, webview);
+    launches_ = std::make_unique<Launches>(host_.launcher());
+    bridge_ = std::make_unique<FrameBridge>(host_, *launches_, label_, webview);
     serve_local_origin(webview, environment_, host_.context(), tokens_);
     tokens_.listen(webview, &ICoreWebView2::add_NavigationStarting,
                    &ICoreWebView2::remove_NavigationStarting,
-                   [this, &launcher](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                     if (carry_out_navigation(args, launcher, std::nullopt))
+                   [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                     if (launches_->navigation(args, std::nullopt))
                        bridge_->top_navigation_started();
                      return S_OK;
                    });
@@ -160,8 +160,8 @@ private:
                    });
     tokens_.listen(webview, &ICoreWebView2::add_NewWindowRequested,
                    &ICoreWebView2::remove_NewWindowRequested,
-                   [&launcher](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                     carry_out_new_window(args, launcher);
+                   [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                     launches_->new_window(args);
                      return S_OK;
                    });
     tokens_.listen(webview, &ICoreWebView2::add_PermissionRequested,
@@ -232,6 +232,7 @@ private:
   ComPtr<ICoreWebView2> webview_;
   int scripts_to_add_ = 0;
   std::vector<Action> pending_;
+  std::unique_ptr<Launches> launches_;  // the bridge's frames use it
   std::unique_ptr<FrameBridge> bridge_;
   EventTokens tokens_;
 };
