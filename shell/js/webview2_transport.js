@@ -42,8 +42,15 @@
     return toBase64(binary);
   }
 
-  // post(name, payload, resolve, reject): payload is JSON text or a Uint8Array.
+  // post(name, payload, resolve, reject): payload is JSON text or a Uint8Array. A call whose
+  // UTF-16 units alone are over the limit is over it in UTF-8 too: refused here, before its text
+  // is made; the shell measures the rest exactly.
   function post(name, payload, resolve, reject) {
+    const units = name.length + (typeof payload === "string" ? payload.length : payload.byteLength);
+    if (units > shell.callLimit) {
+      reject(shell.oversize);
+      return;
+    }
     const id = newId();
     const head = '{"id":' + id + ',"cmd":' + stringify(name);
     const text = typeof payload === "string" ? head + ',"args":' + payload + "}"

@@ -4,6 +4,8 @@
 
 #include <bridge_end.hpp>
 
+#include <casement/call_limit.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +144,44 @@ TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
     ["after", "Hello, still here! You've been greeted from C++!"]
   ])");
   expected[9][1] = expected[10][1] = bytes;
+  EXPECT_EQ(json::parse(result.json), expected);
+}
+
+// A remote page's call over the limit fails in its own web process with the limit's text; the
+// shell's thread never reads it, and answers the next call. A call at the limit still reaches the
+// command (greet refuses bytes, after reading them), and a large name is greeted.
+TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
+  e2e::LoopbackServer site;
+  site.page("/", "<!doctype html><p>remote</p>");
+  auto app = e2e::start_app();
+  ASSERT_TRUE(app);
+  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(e2e::load(webview, site.url("/")));
+  const auto result = run_script(webview, "const limit = " + std::to_string(casement::max_call_bytes) + ";" + R"JS(
+    const invoke = window.__CASEMENT__.invoke;
+    const outcome = (call) => call.then((value) => ["ok", String(value).slice(0, 40)],
+                                        (reason) => ["err", String(reason).slice(0, 160)]);
+    const outcomes = [];
+    // "greet" and {"name":"..."} take 16 bytes around the name.
+    outcomes.push(await outcome(invoke("greet", { name: "x".repeat(limit - 15) })));
+    // Half as many units as the limit, each two bytes in UTF-8: over only when measured whole.
+    outcomes.push(await outcome(invoke("greet", { name: "é".repeat(limit / 2) })));
+    outcomes.push(await outcome(invoke("greet", new Uint8Array(limit - 4))));
+    outcomes.push(await outcome(invoke("greet", new Uint8Array(limit - 5))));
+    outcomes.push(await outcome(invoke("greet", { name: "x".repeat(16 << 20) })));
+    outcomes.push(await outcome(invoke("greet", { name: "after" })));
+    return outcomes;
+  )JS");
+  ASSERT_TRUE(result.ok) << result.error;
+  const std::string over = "the call's name and arguments are over the limit of 80 MiB";
+  const std::string bytes = "invalid args `name` for command `greet`: command greet expected a value "
+                            "for key name but the IPC call used a bytes payload";
+  const json expected = json::array({json::array({"err", over}),
+                                     json::array({"err", over}),
+                                     json::array({"err", over}),
+                                     json::array({"err", bytes}),
+                                     json::array({"ok", "Hello, " + std::string(33, 'x')}),
+                                     json::array({"ok", "Hello, after! You've been greeted from C"})});
   EXPECT_EQ(json::parse(result.json), expected);
 }
 

@@ -83,6 +83,36 @@ TEST(InvokeMessage, MessagesThatAreNoCallAreFailedWithTheirReason) {
   }
 }
 
+// The limit counts the name and the arguments as sent; a web process that sent more all the same
+// is failed before its JSON is read.
+TEST(InvokeMessage, CallsOverTheLimitAreFailedUnread) {
+  constexpr auto limit = casement::max_call_bytes;
+  const std::string over = "the call's name and arguments are over the limit of 80 MiB";
+  // Made one at a time: each holds 80 MiB.
+  struct Case {
+    const char* what;
+    std::uint64_t name;     // bytes of it
+    std::uint64_t payload;  // bytes of it
+    bool json;
+    std::string failure;  // empty: read as a call
+  };
+  const Case cases[] = {
+      {"bytes up to the limit with the name", 5, limit - 5, false, ""},
+      {"one byte more", 5, limit - 4, false, over},
+      {"JSON text one byte over, not JSON either", 5, limit - 4, true, over},
+      {"a name over the limit alone", limit + 1, 0, true, over},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto payload = c.json ? casement::SentPayload(JsonText{std::string(c.payload, '{')})
+                          : casement::SentPayload(Bytes(c.payload));
+    auto decoded = casement::decode_invoke(message(std::string(c.name, 'x'), std::move(payload)));
+    const auto* failure = std::get_if<std::string>(&decoded);
+    EXPECT_EQ(failure ? *failure : "", c.failure);
+  }
+  EXPECT_EQ(casement::oversize_call_failure(), over);
+}
+
 TEST(InvokeMessage, OriginsAreLocalOnlyWhenExactlyTheLocalOriginAndFramedOnlyByIt) {
   const std::string local(casement::local_origin);
   struct Case {
@@ -227,6 +257,31 @@ TEST(InvokeText, IdsAScriptCannotHoldExactlyAreMalformed) {
       R"({"id":1,"cmd":"greet"})",
   };
   for (const char* text : texts) EXPECT_FALSE(from_text(text)) << text;
+}
+
+// A text longer than any call within the limit makes is answered unread, under the id it names
+// first when it names one as the transport writes it.
+TEST(InvokeText, TheLimitOfTheTextFormHoldsEveryCallWithinTheLimit) {
+  // The envelope of a long name and the longest id, and Base64's 4 characters for every 3 bytes.
+  const std::string name = "plugin:image|from_bytes";
+  const auto envelope = encode_invoke_text(name, Bytes{}, casement::max_invoke_id);
+  EXPECT_EQ(casement::leading_invoke_id(envelope), casement::max_invoke_id);
+  EXPECT_LE(envelope.size() + (casement::max_call_bytes - name.size() + 2) / 3 * 4,
+            casement::max_invoke_text_bytes);
+  const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+      {R"({"id":0,"cmd":"greet","args":{}})", 0},
+      {R"({"id":42,"cmd":"greet","args":{}})", 42},
+      {R"({"id":9007199254740992,"cmd":"greet","args":{}})", std::nullopt},
+      {R"({"id":042,"cmd":"greet","args":{}})", std::nullopt},
+      {R"({"id":-1,"cmd":"greet","args":{}})", std::nullopt},
+      {R"({"id":1.5,"cmd":"greet","args":{}})", std::nullopt},
+      {R"({"cmd":"greet","id":7,"args":{}})", std::nullopt},
+      {R"({ "id":7,"cmd":"greet","args":{}})", std::nullopt},
+      {R"({"id":7)", std::nullopt},
+      {R"({"id":)", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) EXPECT_EQ(casement::leading_invoke_id(text), id) << text;
 }
 
 TEST(InvokeText, AnswersNameTheirCallAndCarryTheValueAsTheReplyFormWould) {

@@ -11,6 +11,9 @@ import { launchBrowser } from "./harness.mjs";
 
 const JS = (name) => readFile(fileURLToPath(new URL(`../../shell/js/${name}`, import.meta.url)), "utf8");
 const CREATED = "casement:document-created";
+// As the shell passes them: the most a call's name and arguments may take, and the failure.
+const CALL_LIMIT = 80 * 1024 * 1024;
+const OVERSIZE = "the call's name and arguments are over the limit of 80 MiB";
 
 // The engine's channel as a page sees it, plus a handle for the test.
 function fakeChannel() {
@@ -42,7 +45,8 @@ before(async () => {
   originB = `http://127.0.0.1:${second.address().port}`;
   const [transport, gate, bridge] = await Promise.all([JS("webview2_transport.js"), JS("webview2_gate.js"), JS("bridge.js")]);
   scripts = {
-    transport: `(${transport})({"created":${JSON.stringify(CREATED)}}, (${bridge}\n));`,
+    transport: `(${transport})({"created":${JSON.stringify(CREATED)},"callLimit":${CALL_LIMIT},` +
+               `"oversize":${JSON.stringify(OVERSIZE)}}, (${bridge}\n));`,
     gated: (local, localOrigin) =>
       `(${gate})({"local":${local},"localOrigin":${JSON.stringify(localOrigin)}}, function () {\nwindow.__ran = true;\n});`,
   };
@@ -112,6 +116,26 @@ test("a page that replaces built-ins later still sends well-formed calls on its 
   });
   assert.equal(sent.length, 1);
   assert.deepEqual([sent[0].cmd, sent[0].bytes], ["greet", "aGk="]);
+  await page.close();
+});
+
+test("a call whose units alone are over the limit fails in the page and is never posted", async () => {
+  const page = await open(originA + "/");
+  const result = await page.evaluate(async ([limit]) => {
+    const invoke = window.__CASEMENT__.invoke;
+    // Settled at once, or not at all: the stand-in engine answers nothing.
+    const outcome = (call) => Promise.race([call, Promise.resolve("not settled")]).catch((reason) => reason);
+    const before = window.__engine.sent.length;
+    const failures = [
+      // "greet" and {"name":"..."} take 16 units around the name.
+      await outcome(invoke("greet", { name: "x".repeat(limit - 15) })),
+      await outcome(invoke("greet", new Uint8Array(limit - 4))),
+      await outcome(invoke("greet", { name: "x".repeat(limit - 16) })),
+    ];
+    return { failures, posted: window.__engine.sent.length - before };
+  }, [CALL_LIMIT]);
+  assert.deepEqual(result.failures, [OVERSIZE, OVERSIZE, "not settled"]);
+  assert.equal(result.posted, 1);
   await page.close();
 });
 

@@ -2,6 +2,7 @@
 // A page's call as a backend receives it, and the one reading of it that both backends share.
 
 #include <casement/answer.hpp>
+#include <casement/call_limit.hpp>
 #include <casement/command.hpp>
 
 #include <cstdint>
@@ -44,7 +45,8 @@ struct DecodedInvoke {
 };
 
 // Reads a message into a call, or the failure text to answer it with. Nothing stands for a
-// message the transport could not unpack into that shape. A name that is not UTF-8 reads with
+// message the transport could not unpack into that shape; a name and arguments over
+// max_call_bytes, which a web process refuses itself, are failed with oversize_call_failure(). A name that is not UTF-8 reads with
 // U+FFFD in place of each bad sequence, as every answer would show it; JSON arguments read as
 // json_payload reads them. The origin is local only when it and every ancestor are exactly the
 // application-local origin.
@@ -60,6 +62,14 @@ std::string encode_invoke_text(std::string_view name, const SentPayload& payload
 
 // The largest id the text form carries: every integer up to it is exact in a script's number.
 inline constexpr std::uint64_t max_invoke_id = (std::uint64_t{1} << 53) - 1;
+
+// The longest text form of a call within max_call_bytes: its bytes in Base64, with room for the
+// envelope and a name of some size escaped. A longer text is failed before it is read.
+inline constexpr std::uint64_t max_invoke_text_bytes = (max_call_bytes + 2) / 3 * 4 + (std::uint64_t{1} << 20);
+
+// The id a text form names first, as the transport writes it ({"id":<id>,...), read without the
+// rest: the call that a text too long to read is answered for.
+std::optional<std::uint64_t> leading_invoke_id(std::string_view text);
 
 // Reads the text form into a message from the given frame; nothing when the text is not exactly
 // that form (an id must be an integer from 0 to max_invoke_id). Half a surrogate pair escaped in

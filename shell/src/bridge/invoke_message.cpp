@@ -3,7 +3,10 @@
 #include <casement/json_text.hpp>
 #include <casement/local_origin.hpp>
 
+#include "image/image_limits.hpp"
+
 #include <algorithm>
+#include <charconv>
 
 namespace casement {
 namespace {
@@ -14,6 +17,14 @@ std::string well_formed_name(std::string name) {
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return name;
   return nlohmann::json::parse(json_string(name)).get<std::string>();
+}
+
+static_assert(max_call_bytes > max_encoded_image_bytes, "an encoded image fits a call as bytes");
+
+std::uint64_t size_of(const SentPayload& sent) {
+  if (auto* json = std::get_if<JsonText>(&sent)) return json->text.size();
+  if (auto* bytes = std::get_if<Bytes>(&sent)) return bytes->size();
+  return 0;
 }
 
 std::optional<Payload> payload_of(SentPayload sent) {
@@ -72,6 +83,18 @@ std::string encode_invoke_text(std::string_view name, const SentPayload& payload
   return text + '}';
 }
 
+std::optional<std::uint64_t> leading_invoke_id(std::string_view text) {
+  constexpr std::string_view head = "{\"id\":";
+  if (!text.starts_with(head)) return std::nullopt;
+  text.remove_prefix(head.size());
+  std::uint64_t id = 0;
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, id);
+  if (error != std::errc() || end == last || *end != ',' || id > max_invoke_id) return std::nullopt;
+  if (text[0] == '0' && end - text.data() > 1) return std::nullopt;  // JSON writes no leading zero
+  return id;
+}
+
 std::optional<InvokeMessage> decode_invoke_text(std::string_view text, std::string origin,
                                                 std::string url, std::vector<std::string> ancestors) {
   auto read = json_payload(text);
@@ -112,6 +135,7 @@ std::string encode_answer_text(std::optional<std::uint64_t> id, const Answer& an
 
 std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message) {
   if (!message) return std::string("malformed bridge message");
+  if (call_over_limit(message->name.size() + size_of(message->payload))) return oversize_call_failure();
   auto name = well_formed_name(std::move(message->name));
   auto payload = payload_of(std::move(message->payload));
   if (!payload)

@@ -1,5 +1,6 @@
 #include "document_scripts.hpp"
 
+#include <casement/call_limit.hpp>
 #include <casement/caller_rule.hpp>
 #include <casement/json_text.hpp>
 #include <casement/local_origin.hpp>
@@ -9,7 +10,8 @@ namespace {
 
 std::string transport_script(std::string_view bridge) {
   return "(" + std::string(scripts::transport) + ")({\"created\":" +
-         json_string(document_created_message) + "}, " +
+         json_string(document_created_message) + ",\"callLimit\":" + std::to_string(max_call_bytes) +
+         ",\"oversize\":" + json_string(oversize_call_failure()) + "}, " +
          (bridge.empty() ? std::string("null") : "(" + std::string(bridge) + "\n)") + ");";
 }
 

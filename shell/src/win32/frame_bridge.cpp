@@ -164,6 +164,11 @@ void FrameBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args,
   // Messages that are no text are not the bridge's; a frame's new document names itself to no
   // purpose, only the top one's counts.
   if (!url || !text || *text == document_created_message) return;
+  // The page's transport refuses calls over the limit; one that comes all the same is not read.
+  if (text->size() > max_invoke_text_bytes) {
+    post(encode_answer_text(leading_invoke_id(*text), Answer::failure_text(oversize_call_failure())));
+    return;
+  }
   auto message = decode_invoke_text(*text, url_origin(*url), *url, std::move(ancestors));
   // A message without an id is answered all the same, as on Linux; the transport never sends
   // one so, and ignores an answer that names no call.

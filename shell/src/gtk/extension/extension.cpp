@@ -1,12 +1,15 @@
 // Runs inside each web process. Installs the global script interface in every frame before the
 // frame's own scripts, and forwards calls to the shell together with the frame's origin, which
 // it reads from an isolated script world where page scripts cannot reach it.
+#include <casement/call_limit.hpp>
 #include <casement/caller_rule.hpp>
 #include <casement/local_origin.hpp>
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +207,25 @@ GBytes* well_formed_text(JSCValue* string) {
   return text ? text : g_bytes_new(nullptr, 0);
 }
 
+// A script string's length in UTF-16 units, read without copying its text. Its UTF-8 takes at
+// least as many bytes (three for a unit alone, four for a pair), so a string longer than a call
+// may be is refused before its text is made.
+double string_length(JSCValue* string) {
+  JSCValue* length = jsc_value_object_get_property(string, "length");
+  const double units = jsc_value_to_double(length);
+  g_object_unref(length);
+  return units;
+}
+
+// Fails the call with the limit's text, so that the page never waits on what is not sent.
+void refuse_oversize(JSCContext* context, JSCValue* reject) {
+  JSCValue* text = jsc_value_new_string(context, casement::oversize_call_failure().c_str());
+  JSCValue* result = jsc_value_function_call(reject, JSC_TYPE_VALUE, text, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(text);
+  jsc_context_clear_exception(context);
+}
+
 // post(name, payload, resolve, reject): payload is JSON text or a Uint8Array.
 void post(GPtrArray* args, gpointer data) {
   const auto& binding = *static_cast<FrameBinding*>(data);
@@ -214,30 +236,49 @@ void post(GPtrArray* args, gpointer data) {
     jsc_context_throw(context, "post(name, payload, resolve, reject)");
     return;
   }
+  auto* name_value = JSC_VALUE(args->pdata[0]);
   auto* payload_value = JSC_VALUE(args->pdata[1]);
-  GVariant* payload = nullptr;
-  if (jsc_value_is_string(payload_value)) {
-    payload = g_variant_new_take_string(valid_utf8(jsc_value_to_string(payload_value)));
-  } else if (jsc_value_is_typed_array(payload_value)) {
-    gsize length = 0;
-    const auto* bytes = static_cast<const guint8*>(jsc_value_typed_array_get_data(payload_value, &length));
-    payload = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, length, 1);
-  } else {
+  auto* reject = JSC_VALUE(args->pdata[3]);
+  const bool text = jsc_value_is_string(payload_value);
+  if (!text && !jsc_value_is_typed_array(payload_value)) {
     jsc_context_throw(context, "the payload must be JSON text or bytes");
     return;
   }
+  // Checked in this process, so that the shell's thread never reads a call over the limit.
+  const double least = string_length(name_value) +
+                       (text ? string_length(payload_value)
+                             : static_cast<double>(jsc_value_typed_array_get_size(payload_value)));
+  if (least > static_cast<double>(casement::max_call_bytes)) return refuse_oversize(context, reject);
+  GVariant* payload = nullptr;
+  gsize payload_size = 0;
+  if (text) {
+    char* json = valid_utf8(jsc_value_to_string(payload_value));
+    payload_size = strlen(json);
+    payload = g_variant_new_take_string(json);
+  } else {
+    const auto* bytes = static_cast<const guint8*>(jsc_value_typed_array_get_data(payload_value, &payload_size));
+    payload = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, payload_size, 1);
+  }
+  g_variant_ref_sink(payload);
+  GBytes* name_bytes = well_formed_text(name_value);
+  if (casement::call_over_limit(g_bytes_get_size(name_bytes) + std::uint64_t{payload_size})) {
+    g_bytes_unref(name_bytes);
+    g_variant_unref(payload);
+    return refuse_oversize(context, reject);
+  }
   WebKitWebPage* page = webkit_web_extension_get_page(binding.extension->extension, binding.page_id);
   if (!page) {
-    g_variant_unref(g_variant_ref_sink(payload));
+    g_bytes_unref(name_bytes);
+    g_variant_unref(payload);
     jsc_context_throw(context, "the page is gone");
     return;
   }
-  GBytes* name_bytes = well_formed_text(JSC_VALUE(args->pdata[0]));
   GVariant* name = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name_bytes, TRUE);
   g_bytes_unref(name_bytes);
   // Built from its members: g_variant_new would parse a format string for every call.
   GVariant* members[] = {name, g_variant_new_variant(payload), binding.caller.origin.get(),
                          binding.caller.url.get(), binding.caller.ancestors.get()};
+  g_variant_unref(payload);  // the variant box holds it now
   WebKitUserMessage* message =
       webkit_user_message_new(invoke_message, g_variant_new_tuple(members, 5));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
