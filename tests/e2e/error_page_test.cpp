@@ -273,6 +273,40 @@ TEST_F(ErrorPage, StandingInForALocalPageItGetsNoCommandRights) {
   EXPECT_EQ(version_call(webview_), "0.1.0");
 }
 
+TEST_F(ErrorPage, AVeryLongAddressIsShortenedAndTheWordsStayInView) {
+  e2e::LoopbackServer closed;
+  closed.close();
+  const auto address = closed.url("/" + std::string(5000, 'x') + "/end");
+  Loads loads(webview_);
+  loads.expect();
+  webkit_web_view_load_uri(webview_, address.c_str());
+  ASSERT_TRUE(loads.wait(address));
+  const auto seen = run_script(webview_, R"JS(
+    const inView = (element) => {
+      const box = element.getBoundingClientRect();
+      return box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+    };
+    const shown = document.getElementById("casement-address");
+    return {
+      title: inView(document.querySelector("h1")),
+      explanation: inView(document.querySelector("h1 + p")),
+      tryAgain: inView(document.getElementById("casement-retry")),
+      shown: shown.textContent,
+      whole: shown.closest("[title]")?.title ?? null,
+    };)JS");
+  ASSERT_TRUE(seen.ok) << seen.error;
+  const auto page = json::parse(seen.json);
+  EXPECT_EQ(page["title"], true);
+  EXPECT_EQ(page["explanation"], true);
+  EXPECT_EQ(page["tryAgain"], true);
+  // Where the person was going shows whole; the address itself is whole in the tooltip.
+  const auto shown = page["shown"].get<std::string>();
+  EXPECT_EQ(shown.rfind(origin_of(address) + "/xxx", 0), 0u) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 7), "xxx/end");
+  EXPECT_LT(shown.size(), 200u);
+  EXPECT_TRUE(page["whole"] == address) << "the tooltip: " << page["whole"].dump().substr(0, 100);
+}
+
 // The relative luminance of a computed CSS colour "rgb(r, g, b)".
 double luminance(const std::string& css) {
   int r = 0;

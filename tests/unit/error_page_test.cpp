@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -122,3 +123,57 @@ TEST(ErrorPage, RunsNoScriptAndShowsNoAddressWhereNoneIsKnown) {
 }
 
 }  // namespace
+
+// The shown form of an address, as a table: the host always whole, the rest cut in the middle.
+TEST(ErrorPage, ShortensALongAddressButNeverItsHost) {
+  const std::string path(5000, 'p');
+  const std::string host(300, 'h');
+  const std::string ellipsis = "\u2026";
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\u00e9";
+  const std::string limit_long = "https://example.org/" + std::string(casement::shown_address_limit - 20, 'x');
+  const struct {
+    const char* what;
+    std::string address;
+    std::string starts;  // what the shown form starts with
+    std::string ends;    // and ends with
+    bool cut;
+  } cases[] = {
+      {"a short address", "https://community.example.org/t/1", "https://community.example.org/t/1", "", false},
+      {"an address at the limit", limit_long, limit_long, "", false},
+      {"a long path", "http://127.0.0.1:8080/" + path + "/end", "http://127.0.0.1:8080/ppp", "ppp/end", true},
+      {"a long query", "https://example.org/?q=" + path + "#frag", "https://example.org/?q=ppp", "ppp#frag", true},
+      {"a long host and path", "https://" + host + ".example/" + path,
+       "https://" + host + ".example/ppp", "ppp", true},
+      {"a long host alone", "https://" + host + ".example/", "https://" + host + ".example/", "", false},
+      {"no authority", "data:text/html," + path, "data:text/html,ppp", "ppp", true},
+      {"characters of two bytes", "https://example.org/" + accents, "https://example.org/\u00e9", "\u00e9", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto shown = casement::shortened_address(c.address);
+    EXPECT_EQ(shown.rfind(c.starts, 0), 0u) << shown;
+    EXPECT_TRUE(shown.size() >= c.ends.size() && shown.compare(shown.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
+        << shown;
+    EXPECT_EQ(shown.find(ellipsis) != std::string::npos, c.cut) << shown;
+    if (c.cut) {
+      EXPECT_LE(shown.size(), std::max(c.starts.size() + 24, casement::shown_address_limit) + ellipsis.size());
+    } else {
+      EXPECT_EQ(shown, c.address);
+    }
+    // Whole UTF-8 characters only: each lead byte has its continuation bytes.
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(shown[i]);
+      const std::size_t length = byte < 0x80 ? 1 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+      ASSERT_NE(length, 0u) << "a cut character at " << i;
+      i += length - 1;
+    }
+  }
+}
+
+TEST(ErrorPage, ShowsALongAddressShortWithTheWholeAsItsTooltip) {
+  const std::string address = "http://127.0.0.1:8080/" + std::string(5000, 'p') + "?q=<b>&x='1'";
+  const auto page = casement::error_page_html(FailureKind::refused, address);
+  EXPECT_EQ(unescape(element_text(page, "<p id=\"casement-address\">")), casement::shortened_address(address));
+  EXPECT_NE(page.find("<div title=\"" + casement::escape_html(address) + "\">"), std::string::npos);
+}

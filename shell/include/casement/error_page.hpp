@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,18 @@ FailureWords failure_words(FailureKind kind);
 inline constexpr std::string_view retry_button_id = "casement-retry";
 
 // The whole page for a failure at `address` (which may be empty where none is known). The
-// address is page-controlled text and appears only escaped. It follows the system's light or
-// dark scheme and runs no script.
+// address is page-controlled text and appears only escaped, shortened as below and whole as
+// its tooltip; the page's words stay in view however long it is. It follows the system's light
+// or dark scheme and runs no script.
 std::string error_page_html(FailureKind kind, std::string_view address);
+
+// The most of an address the page shows as text: about two lines.
+inline constexpr std::size_t shown_address_limit = 100;
+
+// `address` as the page shows it: whole when it fits `shown_address_limit` bytes; else its
+// scheme and host whole, since they tell the person where they were going, and the rest cut in
+// the middle, marked with an ellipsis. Never cuts a UTF-8 character.
+std::string shortened_address(std::string_view address);
 
 // `text` with the characters that are markup in HTML text and attribute values escaped.
 std::string escape_html(std::string_view text);

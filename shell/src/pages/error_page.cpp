@@ -1,5 +1,7 @@
 #include <casement/error_page.hpp>
 
+#include <algorithm>
+
 namespace casement {
 
 FailureWords failure_words(FailureKind kind) {
@@ -59,10 +61,11 @@ constexpr std::string_view head = R"(<!doctype html>
 @media (prefers-color-scheme: dark) {
   :root { --text: #e6e8eb; --muted: #a3acb7; --back: #16181c; --accent: #6aaef5; --on-accent: #0c1117; }
 }
-html, body { height: 100%; margin: 0; }
-body { display: flex; align-items: center; justify-content: center; background: var(--back); color: var(--text);
+html { height: 100%; }
+/* Centred by auto margins: a page taller than the view then starts at its top, words first. */
+body { display: flex; min-height: 100%; margin: 0; background: var(--back); color: var(--text);
        font: 16px/1.5 system-ui, sans-serif; }
-main { max-width: 36rem; padding: 2rem; }
+main { margin: auto; min-width: 0; max-width: 36rem; padding: 2rem; }
 h1 { font-size: 1.5rem; font-weight: 600; margin: 0 0 0.75rem; }
 p { margin: 0 0 1rem; }
 #casement-address { color: var(--muted); font-family: ui-monospace, monospace; font-size: 0.9rem; overflow-wrap: anywhere; }
@@ -71,7 +74,35 @@ button:focus-visible { outline: 2px solid var(--text); outline-offset: 2px; }
 </style>
 )";
 
+// Where `address`'s scheme and host end: after the authority of "scheme://host/...", after the
+// colon of "scheme:path".
+std::size_t host_end(std::string_view address) {
+  const auto colon = address.find(':');
+  if (colon == std::string_view::npos) return 0;
+  if (address.substr(colon + 1, 2) != "//") return colon + 1;
+  const auto end = address.find_first_of("/?#", colon + 3);
+  return end == std::string_view::npos ? address.size() : end;
+}
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
+
+std::string shortened_address(std::string_view address) {
+  if (address.size() <= shown_address_limit) return std::string(address);
+  const auto keep = host_end(address);
+  const auto rest = address.substr(keep);
+  // The rest shows its start and end; a little of it even after a host longer than the limit.
+  constexpr std::size_t least = 24;
+  const auto budget = std::max(shown_address_limit > keep ? shown_address_limit - keep : 0, least);
+  if (rest.size() <= budget) return std::string(address);  // only the host is long
+  auto head = budget * 2 / 3;
+  auto tail = rest.size() - (budget - head);
+  while (head > 0 && continues_character(rest[head])) --head;
+  while (tail < rest.size() && continues_character(rest[tail])) ++tail;
+  return std::string(address.substr(0, keep)) + std::string(rest.substr(0, head)) + "\u2026" +
+         std::string(rest.substr(tail));
+}
 
 std::string error_page_html(FailureKind kind, std::string_view address) {
   const auto words = failure_words(kind);
@@ -79,7 +110,9 @@ std::string error_page_html(FailureKind kind, std::string_view address) {
   page += "<title>" + escape_html(words.title) + "</title>\n</head>\n<body>\n<main>\n";
   page += "<h1>" + escape_html(words.title) + "</h1>\n";
   page += "<p>" + escape_html(words.detail) + "</p>\n";
-  if (!address.empty()) page += "<p id=\"casement-address\">" + escape_html(address) + "</p>\n";
+  if (!address.empty())
+    page += "<div title=\"" + escape_html(address) + "\"><p id=\"casement-address\">" +
+            escape_html(shortened_address(address)) + "</p></div>\n";
   page += "<button id=\"" + std::string(retry_button_id) + "\" type=\"button\" autofocus>Try again</button>\n";
   page += "</main>\n</body>\n</html>\n";
   return page;
