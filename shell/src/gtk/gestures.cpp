@@ -5,8 +5,11 @@ namespace {
 
 constexpr char gestures_key[] = "casement-gestures";
 
-gboolean on_press(GtkWidget*, GdkEvent*, gpointer gestures) {
-  static_cast<WebViewGestures*>(gestures)->launches.pressed(GestureClock::now());
+gboolean on_press(GtkWidget*, GdkEvent* event, gpointer gestures) {
+  // A finger's tap reaches the engine as touch events, not as a button press.
+  if (event->type != GDK_TOUCH_UPDATE && event->type != GDK_TOUCH_END &&
+      event->type != GDK_TOUCH_CANCEL)
+    static_cast<WebViewGestures*>(gestures)->launches.pressed(GestureClock::now());
   return FALSE;
 }
 
@@ -22,6 +25,7 @@ WebViewGestures& gestures_of(WebKitWebView* webview) {
   // before the engine hears of it.
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_press), made);
   g_signal_connect(webview, "key-press-event", G_CALLBACK(on_press), made);
+  g_signal_connect(webview, "touch-event", G_CALLBACK(on_press), made);
   return *made;
 }
 
