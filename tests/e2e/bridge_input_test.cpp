@@ -157,22 +157,27 @@ TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
   ASSERT_TRUE(app);
   auto* webview = app->window("main")->webview;
   ASSERT_TRUE(e2e::load(webview, site.url("/")));
-  const auto result = run_script(webview, "const limit = " + std::to_string(casement::max_call_bytes) + ";" + R"JS(
-    const invoke = window.__CASEMENT__.invoke;
-    const outcome = (call) => call.then((value) => ["ok", String(value).slice(0, 40)],
-                                        (reason) => ["err", String(reason).slice(0, 160)]);
-    const outcomes = [];
-    // "greet" and {"name":"..."} take 16 bytes around the name.
-    outcomes.push(await outcome(invoke("greet", { name: "x".repeat(limit - 15) })));
-    // Half as many units as the limit, each two bytes in UTF-8: over only when measured whole.
-    outcomes.push(await outcome(invoke("greet", { name: "é".repeat(limit / 2) })));
-    outcomes.push(await outcome(invoke("greet", new Uint8Array(limit - 4))));
-    outcomes.push(await outcome(invoke("greet", new Uint8Array(limit - 5))));
-    outcomes.push(await outcome(invoke("greet", { name: "x".repeat(16 << 20) })));
-    outcomes.push(await outcome(invoke("greet", { name: "after" })));
-    return outcomes;
-  )JS");
-  ASSERT_TRUE(result.ok) << result.error;
+  // One call a script, each within the harness's wait: a page takes a while to make 80 MiB.
+  const std::string calls[] = {
+      // "greet" and {"name":"..."} take 16 bytes around the name.
+      R"(invoke("greet", { name: "x".repeat(limit - 15) }))",
+      // Half as many units as the limit, each two bytes in UTF-8: over only when measured whole.
+      R"(invoke("greet", { name: "\u00e9".repeat(limit / 2) }))",
+      R"(invoke("greet", new Uint8Array(limit - 4)))",
+      R"(invoke("greet", new Uint8Array(limit - 5)))",
+      R"(invoke("greet", { name: "x".repeat(16 << 20) }))",
+      R"(invoke("greet", { name: "after" }))",
+  };
+  json outcomes = json::array();
+  for (const auto& call : calls) {
+    const auto result = run_script(webview, "const limit = " + std::to_string(casement::max_call_bytes) +
+                                                "; const invoke = window.__CASEMENT__.invoke;"
+                                                "return await " + call + ".then("
+                                                "(value) => ['ok', String(value).slice(0, 40)],"
+                                                "(reason) => ['err', String(reason).slice(0, 160)]);");
+    ASSERT_TRUE(result.ok) << call << ": " << result.error;
+    outcomes.push_back(json::parse(result.json));
+  }
   const std::string over = "the call's name and arguments are over the limit of 80 MiB";
   const std::string bytes = "invalid args `name` for command `greet`: command greet expected a value "
                             "for key name but the IPC call used a bytes payload";
@@ -182,7 +187,7 @@ TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
                                      json::array({"err", bytes}),
                                      json::array({"ok", "Hello, " + std::string(33, 'x')}),
                                      json::array({"ok", "Hello, after! You've been greeted from C"})});
-  EXPECT_EQ(json::parse(result.json), expected);
+  EXPECT_EQ(outcomes, expected);
 }
 
 TEST_F(BridgeOnEngine, RepliesToAPageThatNavigatedAwayAreDiscarded) {
