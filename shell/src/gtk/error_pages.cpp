@@ -1,5 +1,7 @@
 #include "error_pages.hpp"
 
+#include "script_dialogs.hpp"
+
 #include <memory>
 #include <string>
 
@@ -67,6 +69,8 @@ const char* ending(WebKitWebProcessTerminationReason reason) {
 }
 
 void on_terminated(WebKitWebView* webview, WebKitWebProcessTerminationReason reason, gpointer) {
+  // The shell ended a page that trapped the person in dialogs, who is on the way elsewhere.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && ending_trapped_page(webview)) return;
   const char* uri = webkit_web_view_get_uri(webview);
   const std::string address = uri ? uri : "";
   g_warning("casement: the web process showing %s %s", uri ? uri : "no page", ending(reason));

@@ -1,6 +1,6 @@
 #include "history_keys.hpp"
 
-#include <casement/page_keys.hpp>
+#include "script_dialogs.hpp"
 
 namespace casement::gtk {
 namespace {
@@ -38,38 +38,57 @@ Key button_of(guint button) {
   }
 }
 
-void perform(WebKitWebView* webview, PageAction action) {
+bool possible(WebKitWebView* webview, PageAction action) {
   switch (action) {
-    case PageAction::back:
-      if (webkit_web_view_can_go_back(webview)) webkit_web_view_go_back(webview);
-      break;
-    case PageAction::forward:
-      if (webkit_web_view_can_go_forward(webview)) webkit_web_view_go_forward(webview);
-      break;
-    case PageAction::reload:
-      webkit_web_view_reload(webview);
-      break;
-    case PageAction::none:
-      break;
+    case PageAction::back: return webkit_web_view_can_go_back(webview);
+    case PageAction::forward: return webkit_web_view_can_go_forward(webview);
+    case PageAction::reload: return true;
+    case PageAction::none: return false;
   }
+  return false;
+}
+
+// A page blocked in a dialog of its own would never see the navigation: its dialogs end first.
+void perform(WebKitWebView* webview, PageAction action) {
+  if (!possible(webview, action)) return;
+  leave_script_dialogs(webview, action);
+  move_through_history(webview, action);
 }
 
 // On the window, whose handlers run before it hands the key to the focused web view.
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+  return take_history_key(WEBKIT_WEB_VIEW(data), event);
+}
+
+gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
+  return take_history_button(WEBKIT_WEB_VIEW(widget), event);
+}
+
+}  // namespace
+
+void move_through_history(WebKitWebView* webview, PageAction action) {
+  if (!possible(webview, action)) return;
+  switch (action) {
+    case PageAction::back: webkit_web_view_go_back(webview); break;
+    case PageAction::forward: webkit_web_view_go_forward(webview); break;
+    case PageAction::reload: webkit_web_view_reload(webview); break;
+    case PageAction::none: break;
+  }
+}
+
+bool take_history_key(WebKitWebView* webview, const GdkEventKey* event) {
   const auto action = page_action(key_of(event->keyval), modifiers_of(event->state));
-  perform(WEBKIT_WEB_VIEW(data), action);
+  perform(webview, action);
   return action != PageAction::none;
 }
 
 // On the web view, before its own handler passes the button to the page. The release and the
 // double presses are taken too, so the page sees no half of a press it never had.
-gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
+bool take_history_button(WebKitWebView* webview, const GdkEventButton* event) {
   const auto action = page_action(button_of(event->button), modifiers_of(event->state));
-  if (event->type == GDK_BUTTON_PRESS) perform(WEBKIT_WEB_VIEW(widget), action);
+  if (event->type == GDK_BUTTON_PRESS) perform(webview, action);
   return action != PageAction::none;
 }
-
-}  // namespace
 
 void connect_history_keys(GtkWindow* window, WebKitWebView* webview) {
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), webview);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <casement/page_keys.hpp>
+
 #include <webkit2/webkit2.h>
 
 namespace casement::gtk {
@@ -8,5 +10,13 @@ namespace casement::gtk {
 // reload `webview`'s history. They are taken before the page sees them, so that no page can
 // keep the user from leaving it.
 void connect_history_keys(GtkWindow* window, WebKitWebView* webview);
+
+// The same for a press that reached another window of the view's, such as a dialog the page
+// opened: true when the shell took it.
+bool take_history_key(WebKitWebView* webview, const GdkEventKey* event);
+bool take_history_button(WebKitWebView* webview, const GdkEventButton* event);
+
+// Goes back, forward or reloads, where the history allows, with nothing else first.
+void move_through_history(WebKitWebView* webview, PageAction action);
 
 }  // namespace casement::gtk

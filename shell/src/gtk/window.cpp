@@ -5,6 +5,7 @@
 #include "error_pages.hpp"
 #include "history_keys.hpp"
 #include "page_permissions.hpp"
+#include "script_dialogs.hpp"
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
   answer_permissions(webview);
   log_certificate_errors(webview);
   connect_error_pages(webview);
+  connect_script_dialogs(webview);
   if (entry.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview, &clear);
