@@ -16,4 +16,11 @@ bool is_local_document(std::string_view origin, std::span<const std::string> anc
                      [](const std::string& ancestor) { return ancestor == local_origin; });
 }
 
+bool may_show_document(std::string_view url, std::string_view origin,
+                       std::span<const std::string> ancestors) {
+  if (!is_local_address(url) && origin != local_origin) return true;
+  return std::all_of(ancestors.begin(), ancestors.end(),
+                     [](const std::string& ancestor) { return ancestor == local_origin; });
+}
+
 }  // namespace casement

@@ -21,4 +21,12 @@ bool is_local_address(std::string_view url);
 // innermost first, as the engine reports them.
 bool is_local_document(std::string_view origin, std::span<const std::string> ancestors);
 
+// Whether a frame may show a document loaded from `url` with `origin` inside the frames whose
+// origins are `ancestors` (as above): the local front end, by its address or its origin, shows
+// only where every frame around it is local too, never inside another site's page, where that
+// site's buttons could lie over it. Decided from the document's own frames, not from the address
+// the window shows, which may already name a page still on its way.
+bool may_show_document(std::string_view url, std::string_view origin,
+                       std::span<const std::string> ancestors);
+
 }  // namespace casement

@@ -167,6 +167,48 @@ Document read_document(WebKitFrame* frame, WebKitScriptWorld* world) {
   return document;
 }
 
+// Runs `script` in the frame's document from the world where page scripts cannot replace what it
+// calls.
+void run_unseen(WebKitFrame* frame, WebKitScriptWorld* world, const char* script) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  if (JSCValue* result = jsc_context_evaluate(context, script, -1)) g_object_unref(result);
+  jsc_context_clear_exception(context);
+  g_object_unref(context);
+}
+
+// Empties a frame whose document is being made, before its parser has read a byte: loading stops,
+// so nothing of it shows and none of its scripts run, and the frame then holds an empty document
+// of no origin (stopped alone, the frame never reported its load done, and the page around it
+// waited for it; about:blank would take the refused document's origin, and be refused in turn).
+void empty_frame(WebKitFrame* frame, WebKitScriptWorld* world) {
+  run_unseen(frame, world, "self.stop(); self.location.replace('data:text/html,');");
+}
+
+// The engine refuses a site's redirect to a file: address itself (its text starts so), but then
+// names the refused address to the shell's process, whose part of the engine ends this web
+// process for naming a file it was never given: every page with such a frame, and every retry of
+// it, would crash. The refusal is told on the page's console before it is reported, so loading is
+// stopped there: the redirect ends as a cancelled load, and the page stays as a link to the same
+// address leaves it. A site's own reference to a file (an image, say) is refused with the same
+// words and stops the page's loading too: a price only pages that point at files pay.
+constexpr const char* local_resource_refused = "Not allowed to load local resource:";
+
+void on_console_message(WebKitWebPage* page, WebKitConsoleMessage* message, gpointer world) {
+  if (webkit_console_message_get_source(message) != WEBKIT_CONSOLE_MESSAGE_SOURCE_SECURITY ||
+      !g_str_has_prefix(webkit_console_message_get_text(message), local_resource_refused))
+    return;
+  // The message does not say which frame was refused; the top frame's stop reaches every frame.
+  // The engine marks the way to the top frame deprecated but names none other.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* top = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  run_unseen(top, static_cast<WebKitScriptWorld*>(world), "self.stop()");
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer world) {
+  g_signal_connect(page, "console-message-sent", G_CALLBACK(on_console_message), world);
+}
+
 // Whether the document may have a script that only callers of `command` get.
 bool may_call(const Extension& extension, guint64 page_id, const std::string& command,
               const Document& document) {
@@ -289,10 +331,14 @@ void post(GPtrArray* args, gpointer data) {
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer data) {
   const auto& extension = *static_cast<Extension*>(data);
+  const Document document = read_document(frame, extension.origin_world);
+  // The engine does not apply a custom scheme's framing headers, and the shell's process cannot
+  // tell which frames hold a document, so the refusal is here, on the document's real frames.
+  if (!casement::may_show_document(document.url, document.origin, document.ancestors))
+    return empty_frame(frame, extension.origin_world);
   if (extension.bridge.empty()) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   const guint64 page_id = webkit_web_page_get_id(page);
-  const Document document = read_document(frame, extension.origin_world);
   auto* binding = new FrameBinding{&extension, page_id, caller_values(document)};
   JSCValue* post_function = jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), binding,
@@ -357,4 +403,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   g_variant_iter_free(rules);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), extension);
+  g_signal_connect(web_extension, "page-created", G_CALLBACK(on_page_created), extension->origin_world);
 }
