@@ -167,4 +167,26 @@ TEST_F(HostileFrames, TheLocalFrontEndInsideARemoteFrameOfALocalPageIsNotShown) 
   EXPECT_EQ(shown_at(450, 300), site_colour);
 }
 
+TEST_F(HostileFrames, AFrameSandboxedWithoutPopUpsLaunchesNothingOnAClick) {
+  // Two frames side by side, each a telephone link filling it: the left one sandboxed as a site
+  // keeps a stranger's content, the right one allowed pop-ups.
+  const auto frame = [](const char* sandbox, const char* side, const char* number) {
+    return std::string("<iframe sandbox=\"") + sandbox + "\" style=\"" + side +
+           ":0\" srcdoc=\"<body style='margin:0'><a href='tel:" + number +
+           "' style='display:block;height:100vh'>call</a>\"></iframe>";
+  };
+  site_.page("/", "<!doctype html><style>html,body{margin:0;height:100%}"
+                  "iframe{position:fixed;top:0;width:50%;height:100%;border:0}</style>" +
+                      frame("", "left", "+15550100") + frame("allow-popups", "right", "+15550199") +
+                      "<script>window.marker = 'kept'</script>");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.25, 0.5));
+  // Decided in the order of the clicks: once the right frame's number is in, the left one's
+  // click was decided.
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
+  ASSERT_TRUE(e2e::run_until([&] { return !handed_->empty(); }));
+  EXPECT_EQ(*handed_, std::vector<std::string>{"tel:+15550199"});
+  expect_page_kept(site_.url("/"));
+}
+
 }  // namespace

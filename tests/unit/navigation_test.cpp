@@ -121,6 +121,50 @@ TEST(Navigation, ARequestWithABodyIsNeverHandedToTheSystem) {
   }
 }
 
+TEST(Navigation, AFrameSandboxedWithoutLaunchRightsHandsNothingToTheSystem) {
+  struct Case {
+    const char* url;
+    How how;
+    NavigationVerdict verdict;
+  };
+  const Case cases[] = {
+      {"tel:+15550100", click, refuse},
+      {"mailto:a@example.org", click, refuse},
+      {"https://other.example/", ctrl_click, refuse},
+      {"https://other.example/", blank_click, refuse},
+      {"https://other.example/", popup_in_click, refuse},
+      {"https://community.example.org/next", click, load},  // the frame itself still navigates
+  };
+  for (const auto& c : cases) {
+    NavigationRequest request{c.url, c.how.new_context, c.how.link_click, c.how.button,
+                              c.how.ctrl, c.how.shift, c.how.gesture};
+    request.sandboxed = true;
+    EXPECT_EQ(casement::decide_navigation(request), c.verdict) << c.url;
+  }
+}
+
+TEST(Navigation, ASandboxGivesLaunchRightsWithPopUpsOrTopNavigationOnly) {
+  const struct {
+    const char* tokens;
+    bool allows;
+  } cases[] = {
+      {"", false},
+      {"allow-scripts allow-same-origin allow-forms allow-modals", false},
+      {"allow-popups-to-escape-sandbox", false},
+      {"allow-top-navigationx", false},
+      {"xallow-popups", false},
+      {"allow-popups", true},
+      {"allow-scripts allow-popups", true},
+      {"allow-top-navigation", true},
+      {"allow-top-navigation-by-user-activation", true},
+      {"allow-top-navigation-to-custom-protocols", true},
+      {"ALLOW-POPUPS", true},
+      {"\tallow-scripts\n allow-popups\f", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(casement::sandbox_allows_launch(c.tokens), c.allows) << '"' << c.tokens << '"';
+}
+
 // What a person's presses on a web view let its pages launch. Each step happens `after` the one
 // before it: a press on the view, or a request (with the engine's own gesture flag).
 TEST(GestureGate, OnePressLaunchesOnceWhileFresh) {

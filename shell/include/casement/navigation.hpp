@@ -26,6 +26,9 @@ struct NavigationRequest {
   bool user_gesture = false;
   // It sends a body (a form's POST), which no other program can be handed with the address.
   bool post = false;
+  // The press behind it landed in a frame sandboxed without the right to open windows or to
+  // navigate the top frame: browsers hand nothing from such a frame to another program.
+  bool sandboxed = false;
 };
 
 enum class NavigationVerdict {
@@ -40,6 +43,10 @@ enum class NavigationVerdict {
 // address of any other scheme is neither loaded nor launched. A request with a body is never
 // handed over: the system would get the bare address, as a GET.
 NavigationVerdict decide_navigation(const NavigationRequest& request);
+
+// Whether a frame whose sandbox attribute holds `tokens` may have the system open what it asks
+// for, as browsers decide: with allow-popups or one of the allow-top-navigation tokens.
+bool sandbox_allows_launch(std::string_view tokens);
 
 // Whether a frame inside the window's top document may show the document it was answered with
 // from `url`, while the top frame shows `top_url`: the local front end never shows inside another

@@ -2,6 +2,7 @@
 
 #include "context_menu.hpp"
 #include "gestures.hpp"
+#include "press_frames.hpp"
 
 #include <casement/navigation.hpp>
 
@@ -10,7 +11,8 @@
 namespace casement::gtk {
 namespace {
 
-NavigationRequest request_of(WebKitNavigationAction* action, bool new_context) {
+NavigationRequest request_of(WebKitWebView* webview, WebKitNavigationAction* action,
+                             bool new_context) {
   const guint modifiers = webkit_navigation_action_get_modifiers(action);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* method = webkit_uri_request_get_http_method(request);
@@ -22,7 +24,9 @@ NavigationRequest request_of(WebKitNavigationAction* action, bool new_context) {
           .ctrl = (modifiers & GDK_CONTROL_MASK) != 0,
           .shift = (modifiers & GDK_SHIFT_MASK) != 0,
           .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
-          .post = method && g_ascii_strcasecmp(method, "POST") == 0};
+          .post = method && g_ascii_strcasecmp(method, "POST") == 0,
+          .sandboxed = take_sandboxed_press(
+              webview, webkit_navigation_action_is_user_gesture(action) != FALSE)};
 }
 
 // Decides the request, with what the person's presses on the view allow; whether the frame may
@@ -73,7 +77,8 @@ gboolean on_decide_policy(WebKitWebView* webview, WebKitPolicyDecision* decision
   }
   auto* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const auto request = request_of(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+  const auto request =
+      request_of(webview, action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
   if (carry_out(webview, request, *static_cast<opener::Launcher*>(launcher)))
     webkit_policy_decision_use(decision);
   else
@@ -84,7 +89,7 @@ gboolean on_decide_policy(WebKitWebView* webview, WebKitPolicyDecision* decision
 // window.open asks for a new web view directly. The window has no second web view to give: the
 // request opens in the system or not at all, and the page's window.open returns null.
 GtkWidget* on_create(WebKitWebView* webview, WebKitNavigationAction* action, gpointer launcher) {
-  carry_out(webview, request_of(action, true), *static_cast<opener::Launcher*>(launcher));
+  carry_out(webview, request_of(webview, action, true), *static_cast<opener::Launcher*>(launcher));
   return nullptr;
 }
 
@@ -101,6 +106,7 @@ void follow_navigation_policy(WebKitWebView* webview, opener::Launcher& launcher
   g_signal_connect(webview, "create", G_CALLBACK(on_create), &launcher);
   g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   offer_context_menu(webview, launcher);
+  follow_press_frames(webview);
 }
 
 }  // namespace casement::gtk

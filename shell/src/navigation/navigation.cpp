@@ -44,13 +44,29 @@ bool asks_for_new_context(const NavigationRequest& request) {
 
 NavigationVerdict decide_navigation(const NavigationRequest& request) {
   const std::string scheme = scheme_of(request.url);
-  const bool may_hand_over = request.user_gesture && !request.post;
+  const bool may_hand_over = request.user_gesture && !request.post && !request.sandboxed;
   if (asks_for_new_context(request))
     return may_hand_over && one_of(scheme, system_schemes) ? NavigationVerdict::hand_to_system
                                                            : NavigationVerdict::refuse;
   if (one_of(scheme, handler_schemes))
     return may_hand_over ? NavigationVerdict::hand_to_system : NavigationVerdict::refuse;
   return one_of(scheme, web_schemes) ? NavigationVerdict::load : NavigationVerdict::refuse;
+}
+
+bool sandbox_allows_launch(std::string_view tokens) {
+  constexpr std::array<std::string_view, 4> rights = {
+      "allow-popups", "allow-top-navigation", "allow-top-navigation-by-user-activation",
+      "allow-top-navigation-to-custom-protocols"};
+  constexpr std::string_view space = " \t\n\f\r";
+  for (auto start = tokens.find_first_not_of(space); start != std::string_view::npos;) {
+    const auto end = std::min(tokens.find_first_of(space, start), tokens.size());
+    std::string token(tokens.substr(start, end - start));
+    for (char& c : token)  // the attribute's tokens are ASCII case-insensitive
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (one_of(token, rights)) return true;
+    start = tokens.find_first_not_of(space, end);
+  }
+  return false;
 }
 
 bool may_show_in_frame(std::string_view url, std::string_view top_url) {

@@ -4,6 +4,7 @@
 #include <casement/call_limit.hpp>
 #include <casement/caller_rule.hpp>
 #include <casement/local_origin.hpp>
+#include <casement/navigation.hpp>
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -205,8 +206,80 @@ void on_console_message(WebKitWebPage* page, WebKitConsoleMessage* message, gpoi
   run_unseen(top, static_cast<WebKitScriptWorld*>(world), "self.stop()");
 }
 
+// Where a press lands, walked from the top document down through the frame elements at its point
+// (or, for a key, those that hold the focus), in the world page scripts cannot reach: each frame
+// element's sandbox attribute, null where it has none. The walk stops at a document of another
+// origin, whose own elements are out of sight.
+constexpr const char* press_walk = R"JS((byKey, x, y) => {
+  const sandboxes = [];
+  for (let doc = document;;) {
+    let target = byKey ? doc.activeElement : doc.elementFromPoint(x, y);
+    while (target && target.shadowRoot) {
+      const inner = byKey ? target.shadowRoot.activeElement : target.shadowRoot.elementFromPoint(x, y);
+      if (!inner || inner === target) break;
+      target = inner;
+    }
+    if (!(target instanceof HTMLIFrameElement || target instanceof HTMLFrameElement ||
+          target instanceof HTMLObjectElement || target instanceof HTMLEmbedElement))
+      return sandboxes;
+    sandboxes.push(target.getAttribute("sandbox"));
+    if (!target.contentDocument) return sandboxes;
+    const box = target.getBoundingClientRect();
+    const style = getComputedStyle(target);
+    x -= box.left + target.clientLeft + parseFloat(style.paddingLeft);
+    y -= box.top + target.clientTop + parseFloat(style.paddingTop);
+    doc = target.contentDocument;
+  }
+})JS";
+
+constexpr const char* press_target_message = "casement:press-target";  // as the shell names it
+
+// Whether the press goes into a frame whose sandbox (its own, or one around it, which it
+// inherits) keeps it from launching anything.
+bool press_sandboxed(WebKitFrame* top, WebKitScriptWorld* world, gboolean by_key, double x, double y) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(top, world);
+  JSCValue* walk = jsc_context_evaluate(context, press_walk, -1);
+  JSCValue* sandboxes = jsc_value_function_call(walk, G_TYPE_BOOLEAN, by_key, G_TYPE_DOUBLE, x,
+                                                G_TYPE_DOUBLE, y, G_TYPE_NONE);
+  bool sandboxed = !sandboxes || !jsc_value_is_array(sandboxes);  // unknown: nothing launches
+  if (!sandboxed) {
+    JSCValue* length = jsc_value_object_get_property(sandboxes, "length");
+    const auto count = static_cast<guint>(jsc_value_to_int32(length));
+    g_object_unref(length);
+    for (guint i = 0; i < count && !sandboxed; ++i) {
+      JSCValue* tokens = jsc_value_object_get_property_at_index(sandboxes, i);
+      if (jsc_value_is_string(tokens))
+        sandboxed = !casement::sandbox_allows_launch(text_of(tokens, ""));
+      g_object_unref(tokens);
+    }
+  }
+  if (sandboxes) g_object_unref(sandboxes);
+  g_object_unref(walk);
+  jsc_context_clear_exception(context);
+  g_object_unref(context);
+  return sandboxed;
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer world) {
+  if (g_strcmp0(webkit_user_message_get_name(message), press_target_message) != 0) return FALSE;
+  GVariant* press = webkit_user_message_get_parameters(message);
+  if (!press || !g_variant_is_of_type(press, G_VARIANT_TYPE("(bdd)"))) return FALSE;
+  gboolean by_key = FALSE;
+  double x = 0;
+  double y = 0;
+  g_variant_get(press, "(bdd)", &by_key, &x, &y);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // see on_console_message
+  WebKitFrame* top = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  const bool sandboxed = press_sandboxed(top, static_cast<WebKitScriptWorld*>(world), by_key, x, y);
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(press_target_message, g_variant_new_boolean(sandboxed)));
+  return TRUE;
+}
+
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer world) {
   g_signal_connect(page, "console-message-sent", G_CALLBACK(on_console_message), world);
+  g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), world);
 }
 
 // Whether the document may have a script that only callers of `command` get.
