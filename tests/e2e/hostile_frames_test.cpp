@@ -167,7 +167,7 @@ TEST_F(HostileFrames, TheLocalFrontEndInsideARemoteFrameOfALocalPageIsNotShown) 
   EXPECT_EQ(shown_at(450, 300), site_colour);
 }
 
-TEST_F(HostileFrames, AFrameSandboxedWithoutPopUpsLaunchesNothingOnAClick) {
+TEST_F(HostileFrames, AFrameSandboxedWithoutPopUpsLaunchesNothingOnAClickOrAKey) {
   // Two frames side by side, each a telephone link filling it: the left one sandboxed as a site
   // keeps a stranger's content, the right one allowed pop-ups.
   const auto frame = [](const char* sandbox, const char* side, const char* number) {
@@ -181,11 +181,19 @@ TEST_F(HostileFrames, AFrameSandboxedWithoutPopUpsLaunchesNothingOnAClick) {
                       "<script>window.marker = 'kept'</script>");
   ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
   ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.25, 0.5));
-  // Decided in the order of the clicks: once the right frame's number is in, the left one's
-  // click was decided.
+  // Decided in the order of the presses: once the right frame's number is in, the left one's
+  // press was decided.
   ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
-  ASSERT_TRUE(e2e::run_until([&] { return !handed_->empty(); }));
+  ASSERT_TRUE(e2e::run_until([&] { return handed_->size() >= 1; }));
   EXPECT_EQ(*handed_, std::vector<std::string>{"tel:+15550199"});
+
+  // The keyboard's way: Tab from the top of the page to the left frame's link, Enter on it.
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
+  ASSERT_TRUE(e2e::press_key(webview_, GDK_KEY_Tab));
+  ASSERT_TRUE(e2e::press_key(webview_, GDK_KEY_Return));
+  ASSERT_TRUE(e2e::click_at_fraction(webview_, 0.75, 0.5));
+  ASSERT_TRUE(e2e::run_until([&] { return handed_->size() >= 2; }));
+  EXPECT_EQ(*handed_, (std::vector<std::string>{"tel:+15550199", "tel:+15550199"}));
   expect_page_kept(site_.url("/"));
 }
 
