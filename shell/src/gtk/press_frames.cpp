@@ -60,6 +60,12 @@ gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
   return FALSE;  // the engine's own handling follows
 }
 
+// A finger's tap reaches the engine as touch events; where it begins is where it lands.
+gboolean on_touch(GtkWidget* widget, GdkEventTouch* event, gpointer) {
+  if (event->type == GDK_TOUCH_BEGIN) ask(WEBKIT_WEB_VIEW(widget), false, event->x, event->y);
+  return FALSE;
+}
+
 gboolean on_key(GtkWidget* widget, GdkEventKey*, gpointer) {
   ask(WEBKIT_WEB_VIEW(widget), true, 0, 0);
   return FALSE;
@@ -70,6 +76,7 @@ gboolean on_key(GtkWidget* widget, GdkEventKey*, gpointer) {
 void follow_press_frames(WebKitWebView* webview) {
   // Connected before the engine's own handlers, which run last.
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button), nullptr);
+  g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);
   g_signal_connect(webview, "key-press-event", G_CALLBACK(on_key), nullptr);
 }
 
