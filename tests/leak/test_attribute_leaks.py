@@ -33,7 +33,7 @@ class Attribution(unittest.TestCase):
     def test_leak_in_our_handler_under_the_engine_is_reported(self):
         status, output = attribute(FIXTURES / "engine_leak.txt", FIXTURES / "handler_leak.txt")
         self.assertEqual(status, 1)
-        self.assertIn("owned by operator() (/work/main/tests/e2e/bridge_test.cpp)", output)
+        self.assertIn("owned by operator() (/src/vintrel/tests/e2e/bridge_test.cpp)", output)
         self.assertIn("1 leak(s) outside the engine and GTK in 2 report(s)", output)
 
 

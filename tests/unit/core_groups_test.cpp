@@ -42,7 +42,7 @@ public:
     if (it == known.end()) return std::nullopt;
     return it->second;
   }
-  std::string current() const override { return "/work/here"; }
+  std::string current() const override { return "/srv/here"; }
 
   std::map<Base, std::string> known = {
       {Base::data, "/home/u/.local/share"}, {Base::config, "/home/u/.config/"},
@@ -78,9 +78,9 @@ TEST(PathGroup, PathTexts) {
       {"join", paths({"", ""}), ok(".")},
       {"resolve", paths({"/a/b", "../c", "d"}), ok("/a/c/d")},
       {"resolve", paths({"/a", "/b", "c/"}), ok("/b/c")},
-      {"resolve", paths({"x", "y"}), ok("/work/here/x/y")},
-      {"resolve", paths({"../x"}), ok("/work/x")},
-      {"resolve", paths({}), ok("/work/here")},
+      {"resolve", paths({"x", "y"}), ok("/srv/here/x/y")},
+      {"resolve", paths({"../x"}), ok("/srv/x")},
+      {"resolve", paths({}), ok("/srv/here")},
       {"dirname", path("/a//b/"), ok("/a")},
       {"dirname", path("/a"), ok("/")},
       {"dirname", path("a"), ok(".")},
