@@ -3,6 +3,8 @@
 #include "generated_context.hpp"
 #include "navigation/context_menu.hpp"
 #include "navigation/gestures.hpp"
+#include "navigation/launches.hpp"
+#include "recording_launcher.hpp"
 
 #include <casement/caller_rule.hpp>
 #include <casement/local_origin.hpp>
@@ -12,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +250,91 @@ TEST(GestureGate, OnePressLaunchesOnceWhileFresh) {
           << "step " << n << " " << step.url;
     }
   }
+}
+
+using Logged = std::vector<std::pair<casement::LogLevel, std::string>>;
+
+casement::LogSink log_into(Logged& logged) {
+  return [&logged](casement::LogLevel level, const std::string& line) {
+    logged.emplace_back(level, line);
+  };
+}
+
+// Carrying out requests of one web view whose person pressed (or not) just before: what the
+// frame loads, what reaches the launcher and what is logged.
+TEST(CarryOut, HandsWhatTheGateLetsOutToTheLauncherOnceAndLogsWhatGoesWrong) {
+  using casement::LogLevel;
+  using unit::Launched;
+  struct Ask {
+    const char* url;
+    How how;
+    bool loads;
+  };
+  struct Case {
+    const char* name;
+    bool pressed;
+    std::vector<Ask> asks;
+    std::optional<std::string> launch_error;
+    std::vector<Launched> launched;
+    Logged logged;
+  };
+  const char* site = "https://other.example/";
+  const char* mail = "mailto:a@example.org";
+  const Case cases[] = {
+      {"a click loads in the window", true, {{site, click, true}}, {}, {}, {}},
+      {"a press hands one launch", true,
+       {{site, popup_in_click, false}, {site, popup_in_click, false}},
+       {},
+       {{"url", site}},
+       {{LogLevel::message, "casement: https://other.example/ was refused: no fresh, unspent "
+                            "press of the person's asked for it"}}},
+      {"without a press nothing is handed", false, {{mail, click, false}}, {}, {},
+       {{LogLevel::message, "casement: mailto:a@example.org was refused: no fresh, unspent "
+                            "press of the person's asked for it"}}},
+      {"a refused scheme is not handed", true, {{"file:///etc/passwd", blank_click, false}}, {}, {}, {}},
+      {"a failed launch is logged", true, {{mail, click, false}}, "no handler", {{"url", mail}},
+       {{LogLevel::warning, "casement: mailto:a@example.org could not be opened: no handler"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = std::make_shared<unit::Record>();
+    record->error = c.launch_error;
+    unit::RecordingLauncher launcher(record);
+    Logged logged;
+    casement::GestureGate gate(true);
+    const auto now = casement::GestureClock::time_point{} + std::chrono::hours(1);
+    if (c.pressed) gate.pressed(now);
+    for (const auto& ask : c.asks) {
+      const NavigationRequest request{.url = ask.url,
+                                      .new_context = ask.how.new_context,
+                                      .link_click = ask.how.link_click,
+                                      .mouse_button = ask.how.button,
+                                      .user_gesture = ask.how.gesture};
+      EXPECT_EQ(casement::carry_out(request, gate, now, launcher, log_into(logged)), ask.loads)
+          << ask.url;
+    }
+    EXPECT_EQ(record->launched, c.launched);
+    EXPECT_EQ(logged, c.logged);
+  }
+}
+
+// The system may answer after the request, its web view and the sink handed in are all gone.
+TEST(CarryOut, LogsALaunchThatFailsLater) {
+  auto record = std::make_shared<unit::Record>();
+  record->hold = true;
+  unit::RecordingLauncher launcher(record);
+  Logged logged;
+  {
+    const std::string url = "mailto:a@example.org";
+    casement::GestureGate gate(false);
+    EXPECT_FALSE(casement::carry_out({.url = url, .link_click = true, .mouse_button = 1, .user_gesture = true},
+                                     gate, casement::GestureClock::time_point{}, launcher, log_into(logged)));
+  }
+  ASSERT_EQ(record->held.size(), 1u);
+  EXPECT_TRUE(logged.empty());
+  record->held.front()("no handler");
+  EXPECT_EQ(logged, (Logged{{casement::LogLevel::warning,
+                             "casement: mailto:a@example.org could not be opened: no handler"}}));
 }
 
 TEST(ContextMenu, EntriesThatLeaveThePageDoWhatThePersonChoseOrGo) {

@@ -79,7 +79,7 @@ struct Choice {
 void on_chosen(GSimpleAction*, GVariant*, gpointer data) {
   const auto& choice = *static_cast<Choice*>(data);
   if (choice.verdict == MenuEntryVerdict::save) save_for_person(choice.webview, choice.address);
-  else open_in_system(*choice.launcher, choice.address);
+  else open_in_system(*choice.launcher, choice.address, log_line);
 }
 
 // The engine keeps a menu's actions by name: each entry needs its own.

@@ -32,13 +32,8 @@ NavigationRequest request_of(WebKitWebView* webview, WebKitNavigationAction* act
 // Decides the request, with what the person's presses on the view allow; whether the frame may
 // load it.
 bool carry_out(WebKitWebView* webview, const NavigationRequest& request, opener::Launcher& launcher) {
-  const auto [verdict, refused_because] =
-      gestures_of(webview).launches.decide(request, GestureClock::now());
-  if (!refused_because.empty())
-    g_message("casement: %s was refused: %s", std::string(request.url).c_str(),
-              std::string(refused_because).c_str());
-  if (verdict == NavigationVerdict::hand_to_system) open_in_system(launcher, std::string(request.url));
-  return verdict == NavigationVerdict::load;
+  return casement::carry_out(request, gestures_of(webview).launches, GestureClock::now(), launcher,
+                             log_line);
 }
 
 constexpr const char* committed_key = "casement-committed-top";
@@ -95,10 +90,9 @@ GtkWidget* on_create(WebKitWebView* webview, WebKitNavigationAction* action, gpo
 
 }  // namespace
 
-void open_in_system(opener::Launcher& launcher, std::string url) {
-  launcher.open_url(url, [url](std::optional<std::string> error) {
-    if (error) g_warning("casement: %s could not be opened: %s", url.c_str(), error->c_str());
-  });
+void log_line(LogLevel level, const std::string& line) {
+  if (level == LogLevel::warning) g_warning("%s", line.c_str());
+  else g_message("%s", line.c_str());
 }
 
 void follow_navigation_policy(WebKitWebView* webview, opener::Launcher& launcher) {

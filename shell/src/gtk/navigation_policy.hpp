@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/launches.hpp"
+
 #include <casement/opener.hpp>
 
 #include <webkit2/webkit2.h>
@@ -12,7 +14,7 @@ namespace casement::gtk {
 // what the user asked to open elsewhere goes to `launcher`, which outlives the web view.
 void follow_navigation_policy(WebKitWebView* webview, opener::Launcher& launcher);
 
-// Hands an address the rules let out to the system's handler; a failure is logged.
-void open_in_system(opener::Launcher& launcher, std::string url);
+// Writes one of the core's lines to GLib's log.
+void log_line(LogLevel level, const std::string& line);
 
 }  // namespace casement::gtk

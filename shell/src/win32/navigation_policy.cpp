@@ -17,21 +17,14 @@ NavigationRequest request_of(std::string_view url, bool new_context, BOOL user_i
   return {.url = url, .new_context = new_context, .user_gesture = user_initiated != FALSE};
 }
 
+// The backend logs to standard error, whatever the level.
+void log_line(LogLevel, const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
 }  // namespace
 
 // Whether the frame may load the request.
 bool Launches::carry_out(const NavigationRequest& request) {
-  const auto [verdict, refused_because] = gate_.decide(request, GestureClock::now());
-  if (!refused_because.empty())
-    std::fprintf(stderr, "casement: %s was refused: %s\n", std::string(request.url).c_str(),
-                 std::string(refused_because).c_str());
-  if (verdict == NavigationVerdict::hand_to_system) {
-    std::string url(request.url);
-    launcher_.open_url(url, [url](std::optional<std::string> error) {
-      if (error) std::fprintf(stderr, "casement: %s could not be opened: %s\n", url.c_str(), error->c_str());
-    });
-  }
-  return verdict == NavigationVerdict::load;
+  return casement::carry_out(request, gate_, GestureClock::now(), launcher_, log_line);
 }
 
 bool Launches::navigation(ICoreWebView2NavigationStartingEventArgs* args,

@@ -4,7 +4,7 @@
 
 #include "webview2.hpp"
 
-#include "navigation/gestures.hpp"
+#include "navigation/launches.hpp"
 
 #include <casement/opener.hpp>
 
