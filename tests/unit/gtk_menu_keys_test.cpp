@@ -1,4 +1,4 @@
-// The GTK menus' key values: every key name the core accepts binds, each to its own key.
+// The GTK menus' key values: every key the core accepts binds, each to its own key.
 #include "gtk/menu_keys.hpp"
 
 #include "backend/backend.hpp"
@@ -6,33 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
+using casement::backend::AcceleratorKey;
 using casement::gtk::menu_key_value;
 
-TEST(GtkMenuKeys, EveryKeyNameTheCoreAcceptsHasAValueOfItsOwn) {
-  std::vector<std::string> names;
-  for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
-  for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
-  for (int n = 1; n <= 24; ++n) names.push_back("F" + std::to_string(n));
-  names.insert(names.end(), casement::backend::named_keys.begin(), casement::backend::named_keys.end());
+TEST(GtkMenuKeys, EveryKeyTheCoreAcceptsHasAValueOfItsOwn) {
   std::set<guint> seen;
-  for (const auto& name : names) {
-    const guint value = menu_key_value(name);
+  for (std::size_t i = 0; i < casement::backend::accelerator_key_names.size(); ++i) {
+    const auto key = static_cast<AcceleratorKey>(i);
+    const std::string_view name = casement::backend::key_name(key);
+    const guint value = menu_key_value(key);
     EXPECT_NE(value, 0u) << name;
-    EXPECT_TRUE(seen.insert(value).second) << name << " shares its key value with another name";
+    EXPECT_TRUE(seen.insert(value).second) << name << " shares its key value with another key";
   }
-  const std::pair<const char*, guint> exact[] = {
-      {"A", GDK_KEY_a},         {"7", GDK_KEY_7},          {"F1", GDK_KEY_F1},
-      {"F24", GDK_KEY_F24},     {"PageDown", GDK_KEY_Page_Down}, {"Quote", GDK_KEY_apostrophe},
-      {"Equal", GDK_KEY_equal}, {"Plus", GDK_KEY_plus},
+  const std::pair<AcceleratorKey, guint> exact[] = {
+      {AcceleratorKey::a, GDK_KEY_a},         {AcceleratorKey::digit_7, GDK_KEY_7},
+      {AcceleratorKey::f1, GDK_KEY_F1},       {AcceleratorKey::f24, GDK_KEY_F24},
+      {AcceleratorKey::page_down, GDK_KEY_Page_Down}, {AcceleratorKey::quote, GDK_KEY_apostrophe},
+      {AcceleratorKey::equal, GDK_KEY_equal}, {AcceleratorKey::plus, GDK_KEY_plus},
   };
-  for (const auto& [name, value] : exact) EXPECT_EQ(menu_key_value(name), value) << name;
-  for (const char* name : {"", "a", "F0", "F25", "F01", "Hyper", "enter", "AB"})
-    EXPECT_EQ(menu_key_value(name), 0u) << name;
+  for (const auto& [key, value] : exact)
+    EXPECT_EQ(menu_key_value(key), value) << casement::backend::key_name(key);
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(MenuAccelerator, ReadsModifiersAndOneKeyAndNamesWhatIsWrong) {
     ASSERT_TRUE(std::holds_alternative<backend::Accelerator>(parsed))
         << c.text << ": " << std::get<std::string>(parsed);
     const auto& a = std::get<backend::Accelerator>(parsed);
-    EXPECT_EQ(std::tie(a.control, a.shift, a.alt, a.super, a.key),
+    const std::string_view key = backend::key_name(a.key);
+    EXPECT_EQ(std::tie(a.control, a.shift, a.alt, a.super, key),
               std::tie(c.control, c.shift, c.alt, c.super, c.key))
         << c.text;
   }
@@ -50,6 +51,11 @@ TEST(MenuAccelerator, ReadsModifiersAndOneKeyAndNamesWhatIsWrong) {
       {"Ctrl+Hyper", "invalid accelerator `Ctrl+Hyper`: unknown key `Hyper`"},
       {"F25", "invalid accelerator `F25`: unknown key `F25`"},
       {"Ctrl+Shift", "invalid accelerator `Ctrl+Shift`: unknown key `Shift`"},
+      // Names outside the seam's list, which no backend reads again.
+      {"F0", "invalid accelerator `F0`: unknown key `F0`"},
+      {"Fn", "invalid accelerator `Fn`: unknown key `Fn`"},
+      {"Ctrl+F1x", "invalid accelerator `Ctrl+F1x`: unknown key `F1x`"},
+      {"AB", "invalid accelerator `AB`: unknown key `AB`"},
   };
   for (const auto& [text, why] : bad) {
     const auto parsed = casement::parse_accelerator(text);
@@ -128,7 +134,7 @@ TEST_F(Menus, ABuiltTreeIsHandedToTheWindowWithItsEntriesFacts) {
   EXPECT_EQ(entries[0].id, "open");
   ASSERT_TRUE(entries[0].accelerator);
   EXPECT_TRUE(entries[0].accelerator->control);
-  EXPECT_EQ(entries[0].accelerator->key, "O");
+  EXPECT_EQ(entries[0].accelerator->key, backend::AcceleratorKey::o);
   EXPECT_EQ(entries[2].kind, backend::MenuEntry::Kind::check);
   EXPECT_TRUE(entries[2].checked);
   EXPECT_FALSE(entries[2].enabled);
@@ -272,7 +278,7 @@ TEST_F(Menus, ChangesToAShownMenuAreHandedAgainAndOthersAreNot) {
   const auto& shown_zoom = window().menu->entries.at(0).children.at(0);
   EXPECT_EQ(shown_zoom.text, "Zoom In");
   EXPECT_FALSE(shown_zoom.enabled);
-  EXPECT_EQ(shown_zoom.accelerator->key, "Plus");
+  EXPECT_EQ(shown_zoom.accelerator->key, backend::AcceleratorKey::plus);
   EXPECT_EQ(menu("text", target(view)), ok("Look"));
   EXPECT_EQ(menu("is_enabled", target(zoom)), ok(false));
 

@@ -1,4 +1,4 @@
-// What the Win32 menus make of the seam's values without a window: key names as virtual keys,
+// What the Win32 menus make of the seam's values without a window: keys as virtual keys,
 // the text an entry shows, and icon pixels as Windows draws them.
 
 #include "win32/menu_icon.hpp"
@@ -17,45 +17,48 @@ namespace {
 
 using casement::RgbaImage;
 using casement::backend::Accelerator;
+using casement::backend::AcceleratorKey;
+using casement::backend::key_name;
 using casement::backend::MenuEntry;
 using namespace casement::win32;
 
-TEST(MenuKeys, EveryKindOfKeyNameHasItsVirtualKey) {
+TEST(MenuKeys, EveryKindOfKeyHasItsVirtualKey) {
   const struct {
-    const char* name;
-    WORD key;
+    AcceleratorKey key;
+    WORD virtual_key;
   } cases[] = {
-      {"A", 'A'},           {"Z", 'Z'},              {"0", '0'},
-      {"9", '9'},           {"F1", VK_F1},           {"F9", VK_F9},
-      {"F10", VK_F10},      {"F24", VK_F24},         {"Enter", VK_RETURN},
-      {"Tab", VK_TAB},      {"Space", VK_SPACE},     {"Escape", VK_ESCAPE},
-      {"Backspace", VK_BACK}, {"Delete", VK_DELETE}, {"Insert", VK_INSERT},
-      {"Home", VK_HOME},    {"End", VK_END},         {"PageUp", VK_PRIOR},
-      {"PageDown", VK_NEXT}, {"Up", VK_UP},          {"Down", VK_DOWN},
-      {"Left", VK_LEFT},    {"Right", VK_RIGHT},     {"Plus", VK_OEM_PLUS},
-      {"Minus", VK_OEM_MINUS}, {"Comma", VK_OEM_COMMA}, {"Period", VK_OEM_PERIOD},
-      {"Slash", VK_OEM_2},  {"Semicolon", VK_OEM_1}, {"Quote", VK_OEM_7},
-      {"Backquote", VK_OEM_3}, {"Backslash", VK_OEM_5}, {"BracketLeft", VK_OEM_4},
-      {"BracketRight", VK_OEM_6}, {"Equal", VK_OEM_PLUS},
+      {AcceleratorKey::a, 'A'},        {AcceleratorKey::z, 'Z'},
+      {AcceleratorKey::digit_0, '0'},  {AcceleratorKey::digit_9, '9'},
+      {AcceleratorKey::f1, VK_F1},     {AcceleratorKey::f9, VK_F9},
+      {AcceleratorKey::f10, VK_F10},   {AcceleratorKey::f24, VK_F24},
+      {AcceleratorKey::enter, VK_RETURN}, {AcceleratorKey::tab, VK_TAB},
+      {AcceleratorKey::space, VK_SPACE}, {AcceleratorKey::escape, VK_ESCAPE},
+      {AcceleratorKey::backspace, VK_BACK}, {AcceleratorKey::del, VK_DELETE},
+      {AcceleratorKey::insert, VK_INSERT}, {AcceleratorKey::home, VK_HOME},
+      {AcceleratorKey::end, VK_END},   {AcceleratorKey::page_up, VK_PRIOR},
+      {AcceleratorKey::page_down, VK_NEXT}, {AcceleratorKey::up, VK_UP},
+      {AcceleratorKey::down, VK_DOWN}, {AcceleratorKey::left, VK_LEFT},
+      {AcceleratorKey::right, VK_RIGHT}, {AcceleratorKey::plus, VK_OEM_PLUS},
+      {AcceleratorKey::minus, VK_OEM_MINUS}, {AcceleratorKey::comma, VK_OEM_COMMA},
+      {AcceleratorKey::period, VK_OEM_PERIOD}, {AcceleratorKey::slash, VK_OEM_2},
+      {AcceleratorKey::semicolon, VK_OEM_1}, {AcceleratorKey::quote, VK_OEM_7},
+      {AcceleratorKey::backquote, VK_OEM_3}, {AcceleratorKey::backslash, VK_OEM_5},
+      {AcceleratorKey::bracket_left, VK_OEM_4}, {AcceleratorKey::bracket_right, VK_OEM_6},
+      {AcceleratorKey::equal, VK_OEM_PLUS},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(virtual_key(c.name), std::optional<WORD>(c.key));
+    SCOPED_TRACE(std::string(key_name(c.key)));
+    EXPECT_EQ(virtual_key(c.key), std::optional<WORD>(c.virtual_key));
   }
-  // A name the core accepts but this table lacks would drop the combination unseen.
-  for (std::string_view name : casement::backend::named_keys)
-    EXPECT_TRUE(virtual_key(name).has_value()) << name;
-}
-
-TEST(MenuKeys, NamesOutsideTheSeamsListHaveNoKey) {
-  for (const char* name : {"", "a", "F0", "F25", "F01", "Fn", "F1x", "enter", "Esc", "AB", "+"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(virtual_key(name), std::nullopt);
+  // A key the core accepts but this table lacks would drop the combination unseen.
+  for (std::size_t i = 0; i < casement::backend::accelerator_key_names.size(); ++i) {
+    const auto key = static_cast<AcceleratorKey>(i);
+    EXPECT_TRUE(virtual_key(key).has_value()) << key_name(key);
   }
 }
 
-Accelerator keys(bool control, bool shift, bool alt, bool super, std::string key) {
-  return {control, shift, alt, super, std::move(key)};
+Accelerator keys(bool control, bool shift, bool alt, bool super, AcceleratorKey key) {
+  return {control, shift, alt, super, key};
 }
 
 TEST(MenuKeys, CombinationsAreShownModifiersFirstAndBoundWithTheirFlags) {
@@ -65,16 +68,16 @@ TEST(MenuKeys, CombinationsAreShownModifiersFirstAndBoundWithTheirFlags) {
     std::optional<BYTE> flags;  // none: Windows' tables cannot hold it
     WORD key;
   } cases[] = {
-      {keys(true, true, false, false, "K"), L"Ctrl+Shift+K", FVIRTKEY | FCONTROL | FSHIFT, 'K'},
-      {keys(false, false, true, false, "F4"), L"Alt+F4", FVIRTKEY | FALT, VK_F4},
-      {keys(false, false, false, false, "Delete"), L"Del", FVIRTKEY, VK_DELETE},
-      {keys(true, false, false, false, "BracketLeft"), L"Ctrl+[", FVIRTKEY | FCONTROL, VK_OEM_4},
-      {keys(true, true, true, false, "Plus"), L"Ctrl+Shift+Alt++",
+      {keys(true, true, false, false, AcceleratorKey::k), L"Ctrl+Shift+K", FVIRTKEY | FCONTROL | FSHIFT, 'K'},
+      {keys(false, false, true, false, AcceleratorKey::f4), L"Alt+F4", FVIRTKEY | FALT, VK_F4},
+      {keys(false, false, false, false, AcceleratorKey::del), L"Del", FVIRTKEY, VK_DELETE},
+      {keys(true, false, false, false, AcceleratorKey::bracket_left), L"Ctrl+[", FVIRTKEY | FCONTROL, VK_OEM_4},
+      {keys(true, true, true, false, AcceleratorKey::plus), L"Ctrl+Shift+Alt++",
        FVIRTKEY | FCONTROL | FSHIFT | FALT, VK_OEM_PLUS},
-      {keys(false, false, false, true, "Q"), L"Win+Q", std::nullopt, 0},
+      {keys(false, false, false, true, AcceleratorKey::q), L"Win+Q", std::nullopt, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.accelerator.key);
+    SCOPED_TRACE(std::string(key_name(c.accelerator.key)));
     EXPECT_EQ(accelerator_text(c.accelerator), c.shown);
     const auto row = accelerator_row(c.accelerator, 42);
     ASSERT_EQ(row.has_value(), c.flags.has_value());
@@ -89,7 +92,7 @@ TEST(MenuText, AmpersandsAreDoubledAndTheCombinationFollowsATab) {
   MenuEntry entry;
   entry.text = "Fish & Chips && \xc3\x84pfel";  // A umlaut
   EXPECT_EQ(menu_text(entry), L"Fish && Chips &&&& \u00c4pfel");
-  entry.accelerator = keys(true, false, false, false, "S");
+  entry.accelerator = keys(true, false, false, false, AcceleratorKey::s);
   EXPECT_EQ(menu_text(entry), L"Fish && Chips &&&& \u00c4pfel\tCtrl+S");
 }
 

@@ -21,6 +21,7 @@ namespace {
 using casement::AppContext;
 using casement::WindowConfig;
 using casement::backend::Accelerator;
+using casement::backend::AcceleratorKey;
 using casement::backend::MenuAction;
 using casement::backend::MenuEntry;
 using casement::backend::MenuView;
@@ -519,7 +520,7 @@ protected:
 
 TEST_F(Win32Menus, BarShowsEachEntryOfTheSnapshot) {
   const MenuView view{{
-      submenu("&File", {with_keys(item("save", "Save & Close"), {.control = true, .shift = true, .key = "K"}),
+      submenu("&File", {with_keys(item("save", "Save & Close"), {.control = true, .shift = true, .key = AcceleratorKey::k}),
                         check("wrap", "Wrap", true), check("spell", "Spelling", false),
                         disabled(item("print", "Print")), separator(),
                         [] { auto e = item("open", "Open"); e.icon = red_icon(); return e; }(),
@@ -756,12 +757,12 @@ TEST_F(Win32Menus, CloseAndQuitEntriesGoTheWayOfTheCloseButtonAndTheBackendsQuit
 TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
   const MenuView view{{submenu(
       "Menu",
-      {with_keys(item("kay", "K"), {.control = true, .shift = true, .key = "K"}),
-       with_keys(item("reload", "Reload"), {.key = "F5"}),
-       with_keys(disabled(item("print", "Print")), {.control = true, .key = "P"}),
-       with_keys(item("zoom", "Zoom"), {.control = true, .key = "Plus"}),
-       with_keys(item("delete", "Delete"), {.alt = true, .key = "Delete"}),
-       with_keys(predefined(MenuAction::maximize, "Maximize"), {.control = true, .key = "M"})})}};
+      {with_keys(item("kay", "K"), {.control = true, .shift = true, .key = AcceleratorKey::k}),
+       with_keys(item("reload", "Reload"), {.key = AcceleratorKey::f5}),
+       with_keys(disabled(item("print", "Print")), {.control = true, .key = AcceleratorKey::p}),
+       with_keys(item("zoom", "Zoom"), {.control = true, .key = AcceleratorKey::plus}),
+       with_keys(item("delete", "Delete"), {.alt = true, .key = AcceleratorKey::del}),
+       with_keys(predefined(MenuAction::maximize, "Maximize"), {.control = true, .key = AcceleratorKey::m})})}};
   ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
   HWND main = handle("main");
   // A window inside the main one, as the view's would be.

@@ -19,6 +19,8 @@
 #include "image/decode.hpp"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,18 +63,51 @@ struct WindowFlags {
   bool closable = false, visible = false, enabled = false;
 };
 
-// The keys a combination may name besides "A".."Z", "0".."9" and "F1".."F24". Every backend
-// binds each of them: one it could not would drop the combination without a word.
-inline constexpr std::array<std::string_view, 27> named_keys{
-    "Enter",  "Tab",   "Space",  "Escape", "Backspace", "Delete",    "Insert",
-    "Home",   "End",   "PageUp", "PageDown", "Up",      "Down",      "Left",
-    "Right",  "Plus",  "Minus",  "Comma",  "Period",    "Slash",     "Semicolon",
-    "Quote",  "Backquote", "Backslash", "BracketLeft", "BracketRight", "Equal"};
+// A key a combination may name. Letters, digits and function keys run in order; the named keys
+// after them each have a row in every backend's table, and each backend's test checks it binds
+// every key here: one it could not would drop the combination without a word.
+enum class AcceleratorKey : std::uint8_t {
+  a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+  digit_0, digit_1, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24,
+  enter, tab, space, escape, backspace, del, insert, home, end, page_up, page_down, up, down,
+  left, right, plus, minus, comma, period, slash, semicolon, quote, backquote, backslash,
+  bracket_left, bracket_right, equal
+};
+
+// Each key's name as pages write it, in the order of AcceleratorKey.
+inline constexpr std::array<std::string_view, 87> accelerator_key_names{
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24",
+    "Enter", "Tab", "Space", "Escape", "Backspace", "Delete", "Insert", "Home", "End",
+    "PageUp", "PageDown", "Up", "Down", "Left", "Right", "Plus", "Minus", "Comma", "Period",
+    "Slash", "Semicolon", "Quote", "Backquote", "Backslash", "BracketLeft", "BracketRight",
+    "Equal"};
+static_assert(accelerator_key_names.size() == std::size_t(AcceleratorKey::equal) + 1);
+
+// How a menu that shows names (the desktop's tray menus, Windows' letters and F keys) writes it.
+constexpr std::string_view key_name(AcceleratorKey key) {
+  return accelerator_key_names[static_cast<std::size_t>(key)];
+}
+// 'A'..'Z' or '0'..'9' for a letter or digit key; none for the others.
+constexpr std::optional<char> key_character(AcceleratorKey key) {
+  if (key > AcceleratorKey::digit_9) return std::nullopt;
+  return key_name(key)[0];
+}
+// 1..24 for F1..F24; 0 for the others.
+constexpr int function_key_number(AcceleratorKey key) {
+  if (key < AcceleratorKey::f1 || key > AcceleratorKey::f24) return 0;
+  return static_cast<int>(key) - static_cast<int>(AcceleratorKey::f1) + 1;
+}
 
 // A key combination shown beside a menu entry and, in a window's menu bar, bound to it.
 struct Accelerator {
   bool control = false, shift = false, alt = false, super = false;
-  std::string key;  // "A".."Z", "0".."9", "F1".."F24" or one of `named_keys`
+  AcceleratorKey key = AcceleratorKey::a;
 };
 
 // What a predefined menu entry does; the backend does it itself, and the page hears nothing.

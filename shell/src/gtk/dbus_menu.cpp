@@ -96,7 +96,7 @@ GVariant* shortcut(const backend::Accelerator& accelerator) {
   if (accelerator.alt) g_variant_builder_add(&keys, "s", "Alt");
   if (accelerator.shift) g_variant_builder_add(&keys, "s", "Shift");
   if (accelerator.super) g_variant_builder_add(&keys, "s", "Super");
-  g_variant_builder_add(&keys, "s", accelerator.key.c_str());
+  g_variant_builder_add(&keys, "s", std::string(backend::key_name(accelerator.key)).c_str());
   GVariantBuilder presses;
   g_variant_builder_init(&presses, G_VARIANT_TYPE("aas"));
   g_variant_builder_add_value(&presses, g_variant_builder_end(&keys));

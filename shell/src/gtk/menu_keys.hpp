@@ -1,13 +1,13 @@
 #pragma once
 // Menu key combinations in GDK's terms.
 
-#include <gdk/gdk.h>
+#include "backend/backend.hpp"
 
-#include <string_view>
+#include <gdk/gdk.h>
 
 namespace casement::gtk {
 
-// The GDK key value for a key name of backend::Accelerator; 0 for a name it does not have.
-guint menu_key_value(std::string_view key);
+// The GDK key value of the key; 0 for a key without a row here, which the test checks none is.
+guint menu_key_value(backend::AcceleratorKey key);
 
 }  // namespace casement::gtk

@@ -15,25 +15,29 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-// Other spellings pages use for the same keys.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> key_aliases{{
-    {"return", "Enter"}, {"esc", "Escape"}, {"del", "Delete"}, {"arrowup", "Up"},
-    {"arrowdown", "Down"}, {"arrowleft", "Left"}, {"arrowright", "Right"}, {"=", "Equal"}}};
+using backend::AcceleratorKey;
 
-std::optional<std::string> key_name(std::string_view part) {
+// Other spellings pages use for the same keys.
+constexpr std::array<std::pair<std::string_view, AcceleratorKey>, 8> key_aliases{{
+    {"return", AcceleratorKey::enter}, {"esc", AcceleratorKey::escape},
+    {"del", AcceleratorKey::del}, {"arrowup", AcceleratorKey::up},
+    {"arrowdown", AcceleratorKey::down}, {"arrowleft", AcceleratorKey::left},
+    {"arrowright", AcceleratorKey::right}, {"=", AcceleratorKey::equal}}};
+
+std::optional<AcceleratorKey> key_named(std::string_view part) {
   const std::string low = lower(part);
-  if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])))
-    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))));
+  // "F1".."F24", also written with leading zeros.
   if (low.size() >= 2 && low.size() <= 3 && low[0] == 'f' &&
       std::all_of(low.begin() + 1, low.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const int n = std::stoi(low.substr(1));
-    if (n >= 1 && n <= 24) return "F" + std::to_string(n);
+    if (n >= 1 && n <= 24)
+      return static_cast<AcceleratorKey>(static_cast<int>(AcceleratorKey::f1) + n - 1);
     return std::nullopt;
   }
-  for (std::string_view name : backend::named_keys)
-    if (lower(name) == low) return std::string(name);
-  for (const auto& [alias, name] : key_aliases)
-    if (alias == low) return std::string(name);
+  for (std::size_t i = 0; i < backend::accelerator_key_names.size(); ++i)
+    if (lower(backend::accelerator_key_names[i]) == low) return static_cast<AcceleratorKey>(i);
+  for (const auto& [alias, key] : key_aliases)
+    if (alias == low) return key;
   return std::nullopt;
 }
 
@@ -61,9 +65,9 @@ std::variant<backend::Accelerator, std::string> parse_accelerator(std::string_vi
         text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
     if (plus == std::string_view::npos) {
       if (part.empty()) return quoted + "it names no key";
-      auto key = key_name(part);
+      const auto key = key_named(part);
       if (!key) return quoted + "unknown key `" + std::string(part) + "`";
-      accelerator.key = std::move(*key);
+      accelerator.key = *key;
       return accelerator;
     }
     if (!add_modifier(accelerator, part)) {

@@ -7,59 +7,48 @@
 namespace casement::win32 {
 namespace {
 
+using backend::AcceleratorKey;
+
 struct NamedKey {
-  std::string_view name;
-  WORD key;
+  AcceleratorKey key;
+  WORD virtual_key;
   std::wstring_view shown;
 };
 
 // The punctuation keys are the US layout's; Windows names them by position (VK_OEM_*), so on
 // other layouts the same physical key is meant.
 constexpr std::array<NamedKey, 27> named_keys{{
-    {"Enter", VK_RETURN, L"Enter"},      {"Tab", VK_TAB, L"Tab"},
-    {"Space", VK_SPACE, L"Space"},       {"Escape", VK_ESCAPE, L"Esc"},
-    {"Backspace", VK_BACK, L"Backspace"}, {"Delete", VK_DELETE, L"Del"},
-    {"Insert", VK_INSERT, L"Ins"},       {"Home", VK_HOME, L"Home"},
-    {"End", VK_END, L"End"},             {"PageUp", VK_PRIOR, L"PgUp"},
-    {"PageDown", VK_NEXT, L"PgDn"},      {"Up", VK_UP, L"Up"},
-    {"Down", VK_DOWN, L"Down"},          {"Left", VK_LEFT, L"Left"},
-    {"Right", VK_RIGHT, L"Right"},       {"Plus", VK_OEM_PLUS, L"+"},
-    {"Minus", VK_OEM_MINUS, L"-"},       {"Comma", VK_OEM_COMMA, L","},
-    {"Period", VK_OEM_PERIOD, L"."},     {"Slash", VK_OEM_2, L"/"},
-    {"Semicolon", VK_OEM_1, L";"},       {"Quote", VK_OEM_7, L"'"},
-    {"Backquote", VK_OEM_3, L"`"},       {"Backslash", VK_OEM_5, L"\\"},
-    {"BracketLeft", VK_OEM_4, L"["},     {"BracketRight", VK_OEM_6, L"]"},
+    {AcceleratorKey::enter, VK_RETURN, L"Enter"},      {AcceleratorKey::tab, VK_TAB, L"Tab"},
+    {AcceleratorKey::space, VK_SPACE, L"Space"},       {AcceleratorKey::escape, VK_ESCAPE, L"Esc"},
+    {AcceleratorKey::backspace, VK_BACK, L"Backspace"}, {AcceleratorKey::del, VK_DELETE, L"Del"},
+    {AcceleratorKey::insert, VK_INSERT, L"Ins"},       {AcceleratorKey::home, VK_HOME, L"Home"},
+    {AcceleratorKey::end, VK_END, L"End"},             {AcceleratorKey::page_up, VK_PRIOR, L"PgUp"},
+    {AcceleratorKey::page_down, VK_NEXT, L"PgDn"},     {AcceleratorKey::up, VK_UP, L"Up"},
+    {AcceleratorKey::down, VK_DOWN, L"Down"},          {AcceleratorKey::left, VK_LEFT, L"Left"},
+    {AcceleratorKey::right, VK_RIGHT, L"Right"},       {AcceleratorKey::plus, VK_OEM_PLUS, L"+"},
+    {AcceleratorKey::minus, VK_OEM_MINUS, L"-"},       {AcceleratorKey::comma, VK_OEM_COMMA, L","},
+    {AcceleratorKey::period, VK_OEM_PERIOD, L"."},     {AcceleratorKey::slash, VK_OEM_2, L"/"},
+    {AcceleratorKey::semicolon, VK_OEM_1, L";"},       {AcceleratorKey::quote, VK_OEM_7, L"'"},
+    {AcceleratorKey::backquote, VK_OEM_3, L"`"},       {AcceleratorKey::backslash, VK_OEM_5, L"\\"},
+    {AcceleratorKey::bracket_left, VK_OEM_4, L"["},    {AcceleratorKey::bracket_right, VK_OEM_6, L"]"},
     // The US layout's "=" is the "+" key unshifted.
-    {"Equal", VK_OEM_PLUS, L"="},
+    {AcceleratorKey::equal, VK_OEM_PLUS, L"="},
 }};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// 1..24 for "F1".."F24"; 0 otherwise.
-int function_key_number(std::string_view name) {
-  if (name.size() < 2 || name.size() > 3 || name[0] != 'F') return 0;
-  int number = 0;
-  for (char c : name.substr(1)) {
-    if (!is_digit(c)) return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number >= 1 && number <= 24 && name[1] != '0' ? number : 0;
-}
-
-const NamedKey* named(std::string_view name) {
-  for (const auto& key : named_keys)
-    if (key.name == name) return &key;
+const NamedKey* named(AcceleratorKey key) {
+  for (const auto& row : named_keys)
+    if (row.key == key) return &row;
   return nullptr;
 }
 
 }  // namespace
 
-std::optional<WORD> virtual_key(std::string_view name) {
+std::optional<WORD> virtual_key(AcceleratorKey key) {
   // Letters and digits are their own virtual keys.
-  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || is_digit(name[0])))
-    return static_cast<WORD>(name[0]);
-  if (const int number = function_key_number(name)) return static_cast<WORD>(VK_F1 + number - 1);
-  if (const NamedKey* key = named(name)) return key->key;
+  if (const auto character = backend::key_character(key)) return static_cast<WORD>(*character);
+  if (const int number = backend::function_key_number(key))
+    return static_cast<WORD>(VK_F1 + number - 1);
+  if (const NamedKey* row = named(key)) return row->virtual_key;
   return std::nullopt;
 }
 
@@ -69,8 +58,8 @@ std::wstring accelerator_text(const backend::Accelerator& accelerator) {
   if (accelerator.shift) text += L"Shift+";
   if (accelerator.alt) text += L"Alt+";
   if (accelerator.super) text += L"Win+";
-  if (const NamedKey* key = named(accelerator.key)) return text + std::wstring(key->shown);
-  return text + wide(accelerator.key);
+  if (const NamedKey* row = named(accelerator.key)) return text + std::wstring(row->shown);
+  return text + wide(backend::key_name(accelerator.key));
 }
 
 std::optional<ACCEL> accelerator_row(const backend::Accelerator& accelerator, WORD command) {

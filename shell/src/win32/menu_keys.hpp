@@ -1,5 +1,5 @@
 #pragma once
-// Menu key combinations in Windows' terms: the virtual key of each key name the seam uses, the
+// Menu key combinations in Windows' terms: the virtual key of each key the seam names, the
 // text a menu shows for a combination, and the accelerator-table row that binds it.
 
 #include "backend/backend.hpp"
@@ -8,12 +8,11 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace casement::win32 {
 
-// The virtual key for a key name of backend::Accelerator; none for a name it does not have.
-std::optional<WORD> virtual_key(std::string_view name);
+// The virtual key of the key; none for a key without a row here, which the test checks none is.
+std::optional<WORD> virtual_key(backend::AcceleratorKey key);
 
 // What a menu shows after the entry's text: "Ctrl+Shift+K", "Alt+F4", "Ctrl+[".
 std::wstring accelerator_text(const backend::Accelerator& accelerator);
