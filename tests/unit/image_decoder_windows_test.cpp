@@ -1,6 +1,7 @@
 // The Windows image decoder over PNG and ICO files made here byte by byte, so that each pixel's
 // expected value is known exactly.
 #include "image/decode.hpp"
+#include "image_bytes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,11 @@ namespace {
 using casement::decode_image;
 using casement::ImageDecoding;
 using casement::RgbaImage;
-using Bytes = std::vector<std::uint8_t>;
+using unit::Bytes;
+using unit::put_be32;
+using unit::put_le16;
+using unit::put_le32;
 
-void put_be32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-void put_le16(Bytes& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void put_le32(Bytes& out, std::uint32_t value) {
-  put_le16(out, value & 0xFFFF);
-  put_le16(out, value >> 16);
-}
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace casement {
@@ -83,9 +84,8 @@ void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer
   if (header.refusal) gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
-std::string undecodable(const GError* error) {
-  return std::string("the image could not be decoded: ") +
-         (error && error->message ? error->message : "it holds no picture");
+std::string loader_failure(const GError* error) {
+  return undecodable(error && error->message ? error->message : "it holds no picture");
 }
 
 // Tight RGBA rows from any 8-bit RGB pixbuf, with or without alpha, whatever its row padding.
@@ -124,10 +124,11 @@ ImageDecoding to_rgba(GdkPixbuf* pixbuf) {
 }  // namespace
 
 ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
-  if (auto refusal = encoded_size_refusal(encoded.size())) return *refusal;
-  const auto format = whole_image_format(encoded);
-  if (const auto* failure = std::get_if<std::string>(&format)) return *failure;
-  const char* type = loader_type(std::get<ImageFormat>(format));
+  // The loaders fill in what an image cut short lacks, so only whole images of the four formats
+  // reach them.
+  auto checked = check_encoded_image(encoded, FormatCheck::whole_known_formats);
+  if (auto* refusal = std::get_if<std::string>(&checked)) return std::move(*refusal);
+  const char* type = loader_type(*std::get<CheckedImage>(checked).format);
   // Before the loader, so that it outlives every signal the loader sends.
   Header header;
   GError* raw_error = nullptr;
@@ -141,9 +142,9 @@ ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
   error = loader.write(encoded);
   if (!error) error = loader.close();
   if (header.refusal) return *header.refusal;
-  if (error) return undecodable(error.get());
+  if (error) return loader_failure(error.get());
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
-  if (!pixbuf) return undecodable(nullptr);
+  if (!pixbuf) return loader_failure(nullptr);
   return to_rgba(pixbuf);
 }
 

@@ -1,7 +1,11 @@
 #include "image/encoded_format.hpp"
 
+#include "image/image_limits.hpp"
+
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace casement {
 namespace {
@@ -135,6 +139,40 @@ bool ico_whole(Bytes bytes) {
   return true;
 }
 
+struct PixelSize {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+};
+
+// The first chunk, IHDR, starts with the width and the height.
+std::optional<PixelSize> png_size(Bytes png) {
+  if (png.size() < 24 || !starts_with(png.subspan(12), "IHDR")) return std::nullopt;
+  return PixelSize{big_endian32(png, 16), big_endian32(png, 20)};
+}
+
+// A BITMAPINFOHEADER (or a later one) whose height counts the colour rows and the mask's; either
+// side may be negative.
+std::optional<PixelSize> icon_bitmap_size(Bytes bitmap) {
+  if (bitmap.size() < 12 || little_endian32(bitmap, 0) < 40) return std::nullopt;
+  const auto magnitude = [&](std::size_t at) {
+    const std::int64_t side = static_cast<std::int32_t>(little_endian32(bitmap, at));
+    return static_cast<std::uint64_t>(std::llabs(side));
+  };
+  return PixelSize{magnitude(4), magnitude(8) / 2};
+}
+
+// The size the header of a PNG, or of an icon's first image (a PNG or a bitmap), declares; nothing
+// for other formats or when the bytes are too short to say.
+std::optional<PixelSize> declared_size(Bytes bytes) {
+  const auto format = signature(bytes);
+  if (format == ImageFormat::png) return png_size(bytes);
+  if (format != ImageFormat::ico || bytes.size() < 6 + 16) return std::nullopt;
+  const std::uint32_t offset = little_endian32(bytes, 6 + 12);  // the first entry's image
+  if (offset >= bytes.size()) return std::nullopt;
+  const Bytes image = bytes.subspan(offset);
+  return signature(image) == ImageFormat::png ? png_size(image) : icon_bitmap_size(image);
+}
+
 }  // namespace
 
 std::string_view format_name(ImageFormat format) {
@@ -172,6 +210,26 @@ std::variant<ImageFormat, std::string> whole_image_format(Bytes bytes) {
   }
   if (!whole) return "the " + std::string(format_name(*format)) + " image is incomplete or damaged";
   return *format;
+}
+
+std::string undecodable(std::string_view why) {
+  return "the image could not be decoded: " + std::string(why);
+}
+
+std::variant<CheckedImage, std::string> check_encoded_image(Bytes bytes, FormatCheck check) {
+  if (auto refusal = encoded_size_refusal(bytes.size())) return std::move(*refusal);
+  CheckedImage checked;
+  if (check == FormatCheck::whole_known_formats) {
+    auto format = whole_image_format(bytes);
+    if (auto* failure = std::get_if<std::string>(&format)) return std::move(*failure);
+    checked.format = std::get<ImageFormat>(format);
+  } else {
+    if (bytes.empty()) return undecodable("there are no bytes");
+    checked.format = signature(bytes);
+  }
+  if (const auto declared = declared_size(bytes))
+    if (auto refusal = image_size_refusal(declared->width, declared->height)) return std::move(*refusal);
+  return checked;
 }
 
 }  // namespace casement

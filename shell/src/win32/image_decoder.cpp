@@ -1,16 +1,15 @@
 // Images decoded by the Windows Imaging Component: the encoded bytes are read where they lie, the
 // first frame's size is checked, and only then are its pixels converted to RGBA and copied out.
 #include "image/decode.hpp"
+#include "image/encoded_format.hpp"
 #include "image/image_limits.hpp"
 
 #include "com_ptr.hpp"
 #include "engine_text.hpp"
-#include "image_header.hpp"
 
 #include <objbase.h>
 #include <wincodec.h>
 
-#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -20,28 +19,24 @@ namespace {
 
 using win32::ComPtr;
 
-std::string cannot_decode(std::string why) {
-  return "the image could not be decoded: " + std::move(why);
-}
-
 // The words for a failed step: the codes a page's bad bytes cause get plain ones.
 std::string step_failure(const char* step, HRESULT result) {
   switch (result) {
     // Wine answers this for a damaged PNG too: its decoder reads every pixel when it opens one.
     case WINCODEC_ERR_COMPONENTNOTFOUND:
     case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
-      return cannot_decode("it is damaged, cut short or in a format this system does not read");
+      return undecodable("it is damaged, cut short or in a format this system does not read");
     case WINCODEC_ERR_BADIMAGE:
     case WINCODEC_ERR_BADHEADER:
     case WINCODEC_ERR_FRAMEMISSING:
     case WINCODEC_ERR_BADSTREAMDATA:
     case WINCODEC_ERR_STREAMREAD:
     case WINCODEC_ERR_STREAMNOTAVAILABLE:
-      return cannot_decode("it is damaged or cut short");
+      return undecodable("it is damaged or cut short");
     case E_OUTOFMEMORY:
-      return cannot_decode("there is not enough memory");
+      return undecodable("there is not enough memory");
     default:
-      return cannot_decode(std::string(step) + " failed (" + win32::hresult_text(result) + ")");
+      return undecodable(std::string(step) + " failed (" + win32::hresult_text(result) + ")");
   }
 }
 
@@ -120,18 +115,16 @@ ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
 }  // namespace
 
 ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
-  if (encoded.empty()) return cannot_decode("there are no bytes");
-  // The memory stream counts its bytes in a DWORD.
-  if (encoded.size() > std::numeric_limits<DWORD>::max())
-    return cannot_decode("it is larger than 4 GiB");
-  // Checked before the decoder opens the bytes too: some decoders read every pixel then.
-  if (const auto claimed = win32::claimed_size(encoded))
-    if (auto refusal = image_size_refusal(claimed->width, claimed->height)) return std::move(*refusal);
+  // The imaging component reports damage itself and reads more formats than the four (BMP, ...).
+  // A PNG's or icon's declared size is checked before it opens them too: wine's decoders read
+  // every pixel then. The size limit also keeps the count within the memory stream's DWORD.
+  auto checked = check_encoded_image(encoded, FormatCheck::decoder_reads);
+  if (auto* refusal = std::get_if<std::string>(&checked)) return std::move(*refusal);
   const ComUse com;
   try {
     return decode_first_frame(encoded);
   } catch (const std::bad_alloc&) {
-    return cannot_decode("there is not enough memory");
+    return undecodable("there is not enough memory");
   }
 }
 
