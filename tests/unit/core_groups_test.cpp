@@ -42,14 +42,14 @@ public:
     if (it == known.end()) return std::nullopt;
     return it->second;
   }
-  std::string current() const override { return "/srv/here"; }
+  std::string current() const override { return "/srv/example/here"; }
 
   std::map<Base, std::string> known = {
-      {Base::data, "/home/u/.local/share"}, {Base::config, "/home/u/.config/"},
-      {Base::cache, "/home/u/.cache"},      {Base::state, "/home/u/.local/state"},
-      {Base::home, "/home/u/"},             {Base::temp, "/tmp"},
-      {Base::local_data, "/var/local"},     {Base::font, "/fonts"},
-      {Base::runtime, "/run/user//1000"},
+      {Base::data, "/srv/example/home/.local/share"}, {Base::config, "/srv/example/home/.config/"},
+      {Base::cache, "/srv/example/home/.cache"},      {Base::state, "/srv/example/home/.local/state"},
+      {Base::home, "/srv/example/home/"},             {Base::temp, "/srv/example/tmp"},
+      {Base::local_data, "/srv/example/var/local"},     {Base::font, "/srv/example/fonts"},
+      {Base::runtime, "/srv/example/run//1000"},
   };
 };
 
@@ -78,9 +78,9 @@ TEST(PathGroup, PathTexts) {
       {"join", paths({"", ""}), ok(".")},
       {"resolve", paths({"/a/b", "../c", "d"}), ok("/a/c/d")},
       {"resolve", paths({"/a", "/b", "c/"}), ok("/b/c")},
-      {"resolve", paths({"x", "y"}), ok("/srv/here/x/y")},
-      {"resolve", paths({"../x"}), ok("/srv/x")},
-      {"resolve", paths({}), ok("/srv/here")},
+      {"resolve", paths({"x", "y"}), ok("/srv/example/here/x/y")},
+      {"resolve", paths({"../x"}), ok("/srv/example/x")},
+      {"resolve", paths({}), ok("/srv/example/here")},
       {"dirname", path("/a//b/"), ok("/a")},
       {"dirname", path("/a"), ok("/")},
       {"dirname", path("a"), ok(".")},
@@ -141,22 +141,22 @@ TEST(PathGroup, DirectoriesByNameAndNumber) {
     return failure("the " + name + " directory is not known on this system");
   };
   const std::tuple<json, json, Reply> cases[] = {
-      {"appData", nullptr, ok("/home/u/.local/share/io.vintrel")},
-      {14, nullptr, ok("/home/u/.local/share/io.vintrel")},
-      {"appConfig", nullptr, ok("/home/u/.config/io.vintrel")},
-      {13, nullptr, ok("/home/u/.config/io.vintrel")},
-      {"appLocalData", nullptr, ok("/var/local/io.vintrel")},
-      {"appCache", "logs/../x.txt", ok("/home/u/.cache/io.vintrel/x.txt")},
-      {"appLog", nullptr, ok("/home/u/.local/state/io.vintrel/logs")},
-      {17, "a/", ok("/home/u/.local/state/io.vintrel/logs/a/")},
+      {"appData", nullptr, ok("/srv/example/home/.local/share/io.vintrel")},
+      {14, nullptr, ok("/srv/example/home/.local/share/io.vintrel")},
+      {"appConfig", nullptr, ok("/srv/example/home/.config/io.vintrel")},
+      {13, nullptr, ok("/srv/example/home/.config/io.vintrel")},
+      {"appLocalData", nullptr, ok("/srv/example/var/local/io.vintrel")},
+      {"appCache", "logs/../x.txt", ok("/srv/example/home/.cache/io.vintrel/x.txt")},
+      {"appLog", nullptr, ok("/srv/example/home/.local/state/io.vintrel/logs")},
+      {17, "a/", ok("/srv/example/home/.local/state/io.vintrel/logs/a/")},
       // The platform's own answer stands as it is; with a path below it, joined.
-      {"config", nullptr, ok("/home/u/.config/")},
-      {"home", nullptr, ok("/home/u/")},
-      {"runtime", nullptr, ok("/run/user//1000")},
-      {21, "x//y", ok("/home/u/x/y")},
-      {"font", nullptr, ok("/fonts")},
-      {"temp", nullptr, ok("/tmp")},
-      {23, nullptr, ok("/tmp")},
+      {"config", nullptr, ok("/srv/example/home/.config/")},
+      {"home", nullptr, ok("/srv/example/home/")},
+      {"runtime", nullptr, ok("/srv/example/run//1000")},
+      {21, "x//y", ok("/srv/example/home/x/y")},
+      {"font", nullptr, ok("/srv/example/fonts")},
+      {"temp", nullptr, ok("/srv/example/tmp")},
+      {23, nullptr, ok("/srv/example/tmp")},
       {1, nullptr, not_known("audio")},
       {"desktop", "x", not_known("desktop")},
       {"video", nullptr, not_known("video")},

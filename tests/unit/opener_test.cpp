@@ -154,14 +154,14 @@ TEST_F(Opener, RefusalsTellThePageWhy) {
       {"relative reveal", "reveal_item_in_dir", json{{"path", "docs/a.txt"}}, {},
        "\"Path must be absolute: docs/a.txt\""},
       {"empty reveal", "reveal_item_in_dir", json{{"path", ""}}, {}, "\"Path must be absolute: \""},
-      {"NUL in a path", "reveal_item_in_dir", json{{"path", std::string("/tmp/a\0b", 8)}}, {},
+      {"NUL in a path", "reveal_item_in_dir", json{{"path", std::string("/srv/example/a\0b", 16)}}, {},
        "\"Path holds a NUL character\""},
       {"open_path outside its scope", "open_path", json{{"path", "/etc/passwd"}}, default_urls,
        "\"Not allowed to open path /etc/passwd\""},
       {"open_path climbing out of its scope", "open_path", json{{"path", "/srv/docs/../../etc/passwd"}},
        Scope{{{{"path", "/srv/docs/*"}}}, {}}, "\"Not allowed to open path /etc/passwd\""},
-      {"open_path under a variable", "open_path", json{{"path", "/home/u/a.txt"}},
-       Scope{{{{"path", "$HOME/*"}}}, {}}, "\"Not allowed to open path /home/u/a.txt\""},
+      {"open_path under a variable", "open_path", json{{"path", "/srv/example/home/a.txt"}},
+       Scope{{{{"path", "$HOME/*"}}}, {}}, "\"Not allowed to open path /srv/example/home/a.txt\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,11 +174,11 @@ TEST_F(Opener, RefusalsTellThePageWhy) {
 }
 
 TEST_F(Opener, RevealsAndOpensPathsItIsGiven) {
-  EXPECT_EQ(call("reveal_item_in_dir", json{{"path", "/home/u/My Files/a.txt"}}, {})->answer->json, "null");
+  EXPECT_EQ(call("reveal_item_in_dir", json{{"path", "/srv/example/home/My Files/a.txt"}}, {})->answer->json, "null");
   EXPECT_EQ(call("open_path", json{{"path", "/srv/docs/./a.pdf"}, {"with", nullptr}},
                  Scope{{{{"path", "/srv/docs/*"}}}, {}})->answer->json,
             "null");
-  EXPECT_EQ(record->launched, (std::vector<Launched>{{"reveal", "/home/u/My Files/a.txt"},
+  EXPECT_EQ(record->launched, (std::vector<Launched>{{"reveal", "/srv/example/home/My Files/a.txt"},
                                                      {"path", "/srv/docs/a.pdf"}}));
 }
 
