@@ -88,15 +88,23 @@ protected:
   void SetUp() override {
     if (!e2e::have_display()) GTEST_SKIP() << "no display";
   }
+
+  // The app with `main` on a plain page of the stand-in remote site; null if it did not load.
+  WebKitWebView* open_remote_page() {
+    site_.page("/", "<!doctype html><p>remote</p>");
+    app_ = e2e::start_app();
+    if (!app_) return nullptr;
+    auto* webview = app_->window("main")->webview;
+    return e2e::load(webview, site_.url("/")) ? webview : nullptr;
+  }
+
+  e2e::LoopbackServer site_;
+  std::unique_ptr<e2e::App> app_;
 };
 
 TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, site.url("/")));
+  auto* webview = open_remote_page();
+  ASSERT_TRUE(webview);
   const auto result = run_script(webview, R"JS(
     const invoke = window.__CASEMENT__.invoke;
     const cyclic = {}; cyclic.self = cyclic;
@@ -151,12 +159,8 @@ TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
 // shell's thread never reads it, and answers the next call. A call at the limit still reaches the
 // command (greet refuses bytes, after reading them), and a large name is greeted.
 TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, site.url("/")));
+  auto* webview = open_remote_page();
+  ASSERT_TRUE(webview);
   // One call a script, each within the harness's wait: a page takes a while to make 80 MiB.
   const std::string calls[] = {
       // "greet" and {"name":"..."} take 16 bytes around the name.
