@@ -75,6 +75,16 @@ GtkWidget* stop_offer(GtkDialog* dialog) {
   return found;
 }
 
+// The texts of the labels the dialog shows above its buttons, in order.
+std::vector<std::string> label_texts(GtkDialog* dialog) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(dialog)));
+  std::vector<std::string> texts;
+  for (GList* item = children; item; item = item->next)
+    if (GTK_IS_LABEL(item->data)) texts.emplace_back(gtk_label_get_text(GTK_LABEL(item->data)));
+  g_list_free(children);
+  return texts;
+}
+
 class ScriptDialogs : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -187,6 +197,19 @@ TEST_F(ScriptDialogs, AfterTheFirstFewTheShellOffersToStopThePagesDialogs) {
   ASSERT_TRUE(e2e::run_until([&] { return shown_dialog(window_) != nullptr; }));
   EXPECT_EQ(requests.count(), before + 1);
   EXPECT_EQ(requests.messages().back(), "alert 1");
+}
+
+TEST_F(ScriptDialogs, AHugeMessageShowsOnlyItsStart) {
+  // Two-byte characters, so that a cut inside one would show.
+  site_.page("/", "<!doctype html><script>alert('\u00e9'.repeat(1 << 20));</script>");
+  webkit_web_view_load_uri(webview_, site_.url("/").c_str());
+  GtkDialog* dialog = nullptr;
+  ASSERT_TRUE(e2e::run_until([&] { return (dialog = shown_dialog(window_)) != nullptr; }));
+  const auto texts = label_texts(dialog);
+  ASSERT_EQ(texts.size(), 2u) << "the heading and the message";
+  std::string start;
+  for (std::size_t n = 0; n < casement::shown_message_limit / 2; ++n) start += "\u00e9";
+  EXPECT_EQ(texts[1], start + "\u2026");
 }
 
 }  // namespace

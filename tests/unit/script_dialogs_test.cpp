@@ -117,4 +117,25 @@ TEST(ScriptDialogs, TheHeadingNamesThePagesOriginOrNoOne) {
   }
 }
 
+TEST(ScriptDialogs, AMessageShowsWholeUpToItsLimitThenCutBetweenCharacters) {
+  const auto limit = casement::shown_message_limit;
+  const std::string fits(limit, 'a');
+  const std::string two_bytes = "\u00e9";
+  const struct {
+    const char* what;
+    std::string message;
+    std::string shown;
+  } cases[] = {
+      {"empty", "", ""},
+      {"at the limit", fits, fits},
+      {"one byte over", fits + "b", fits + "\u2026"},
+      {"a character across the limit", std::string(limit - 1, 'a') + two_bytes,
+       std::string(limit - 1, 'a') + "\u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(casement::shown_message(c.message), c.shown);
+  }
+}
+
 }  // namespace

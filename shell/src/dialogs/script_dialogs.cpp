@@ -1,4 +1,5 @@
 #include "dialogs/script_dialogs.hpp"
+#include "text/utf8_cut.hpp"
 
 #include <casement/url.hpp>
 
@@ -20,6 +21,11 @@ void ScriptDialogLimit::leave(bool dialog_open) {
 
 DialogAnswer dismissed_answer(ScriptDialogKind kind) {
   return {.confirmed = kind == ScriptDialogKind::leave_page, .text = std::nullopt};
+}
+
+std::string shown_message(std::string_view message) {
+  if (message.size() <= shown_message_limit) return std::string(message);
+  return std::string(message.substr(0, character_start_before(message, shown_message_limit))) + "\u2026";
 }
 
 std::string dialog_heading(std::string_view address) {

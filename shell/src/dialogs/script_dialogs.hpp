@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ struct DialogAnswer {
   friend bool operator==(const DialogAnswer&, const DialogAnswer&) = default;
 };
 DialogAnswer dismissed_answer(ScriptDialogKind kind);
+
+// The most of a page's message a dialog shows, in bytes: laying out megabytes of a page's text
+// would hold the shell's thread.
+inline constexpr std::size_t shown_message_limit = 4096;
+
+// The message as a dialog shows it: whole when it fits `shown_message_limit`, otherwise its start,
+// cut between characters, and "…".
+std::string shown_message(std::string_view message);
 
 // The words of the choice that stops them.
 inline constexpr std::string_view stop_dialogs_label = "Prevent this page from creating more dialogs";

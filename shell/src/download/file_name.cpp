@@ -1,4 +1,5 @@
 #include "assets/percent_decode.hpp"
+#include "text/utf8_cut.hpp"
 
 #include <casement/download.hpp>
 
@@ -51,8 +52,7 @@ std::string shortened(std::string name) {
       dot != std::string::npos && dot > 0 && name.size() - dot <= longest_extension
           ? name.substr(dot)
           : std::string();
-  std::size_t cut = max_name_bytes - extension.size();
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
+  const std::size_t cut = character_start_before(name, max_name_bytes - extension.size());
   return trimmed(name.substr(0, cut) + extension);
 }
 

@@ -155,7 +155,7 @@ GtkWidget* make_window(WebKitWebView* webview, WebKitScriptDialog* request, bool
   gtk_box_set_spacing(GTK_BOX(content), 12);
   gtk_container_add(GTK_CONTAINER(content), label(heading, true));
   const char* message = webkit_script_dialog_get_message(request);
-  if (message && *message) gtk_container_add(GTK_CONTAINER(content), label(message, false));
+  if (message && *message) gtk_container_add(GTK_CONTAINER(content), label(shown_message(message), false));
   if (kind == ScriptDialogKind::prompt) {
     open->entry = gtk_entry_new();
     const char* text = webkit_script_dialog_prompt_get_default_text(request);

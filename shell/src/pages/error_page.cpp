@@ -1,5 +1,7 @@
 #include <casement/error_page.hpp>
 
+#include "text/utf8_cut.hpp"
+
 #include <algorithm>
 
 namespace casement {
@@ -84,8 +86,6 @@ std::size_t host_end(std::string_view address) {
   return end == std::string_view::npos ? address.size() : end;
 }
 
-bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string shortened_address(std::string_view address) {
@@ -96,10 +96,8 @@ std::string shortened_address(std::string_view address) {
   constexpr std::size_t least = 24;
   const auto budget = std::max(shown_address_limit > keep ? shown_address_limit - keep : 0, least);
   if (rest.size() <= budget) return std::string(address);  // only the host is long
-  auto head = budget * 2 / 3;
-  auto tail = rest.size() - (budget - head);
-  while (head > 0 && continues_character(rest[head])) --head;
-  while (tail < rest.size() && continues_character(rest[tail])) ++tail;
+  const auto head = character_start_before(rest, budget * 2 / 3);
+  const auto tail = character_start_after(rest, rest.size() - (budget - budget * 2 / 3));
   return std::string(address.substr(0, keep)) + std::string(rest.substr(0, head)) + "\u2026" +
          std::string(rest.substr(tail));
 }
