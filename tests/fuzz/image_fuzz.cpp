@@ -3,7 +3,7 @@
 // crashes, warns through GLib or decodes to more than the limits; a decoded image has exactly
 // its pixels and came from whole bytes of a format the shell reads.
 #include "fuzz_check.hpp"
-#include "image/decode.hpp"
+#include "backend/platform.hpp"
 #include "image/encoded_format.hpp"
 #include "image/image_limits.hpp"
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fuzz::require;
   const std::span<const std::uint8_t> bytes(data, size);
   const auto input = fuzz::text_of(data, size);
-  const auto result = casement::decode_image(bytes);
+  const auto result = casement::backend::decode_image(bytes);
   if (const auto* image = std::get_if<casement::RgbaImage>(&result)) {
     require(!casement::image_size_refusal(image->width, image->height),
             "a decoded image is within the size limits", input);

@@ -133,12 +133,6 @@ public:
   std::vector<casement::backend::Monitor> monitors() const override { return screens; }
   std::optional<casement::backend::Monitor> primary_monitor() const override { return std::nullopt; }
   casement::Theme theme() const override { return casement::Theme::light; }
-  // A decoder of its own: the first byte as a red pixel.
-  casement::ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
-    if (encoded.empty()) return std::string("no image");
-    return casement::RgbaImage{1, 1, {encoded[0], 0, 0, 255}};
-  }
-  std::unique_ptr<casement::opener::Launcher> launcher() override { return nullptr; }
   std::unique_ptr<const casement::PlatformDirectories> directories() const override {
     return nullptr;
   }
@@ -176,14 +170,20 @@ inline Started start(std::vector<casement::WindowConfig> windows) {
   auto context = vintrel::generate_context();
   context.config.app.windows = std::move(windows);
   Started started;
-  auto result = casement::Shell::start(
-      casement::Builder{}, std::move(context),
+  casement::backend::Platform platform{
       [&](casement::backend::Host&)
           -> std::variant<std::unique_ptr<casement::backend::Backend>, casement::RunError> {
         auto fake = std::make_unique<FakeBackend>();
         started.backend = fake.get();
         return fake;
-      });
+      },
+      [] { return std::unique_ptr<casement::opener::Launcher>(); },
+      // A decoder of its own: the first byte as a red pixel.
+      [](std::span<const std::uint8_t> encoded) -> casement::ImageDecoding {
+        if (encoded.empty()) return std::string("no image");
+        return casement::RgbaImage{1, 1, {encoded[0], 0, 0, 255}};
+      }};
+  auto result = casement::Shell::start(casement::Builder{}, std::move(context), platform);
   if (auto* error = std::get_if<casement::RunError>(&result)) started.error = *error;
   else started.shell = std::move(std::get<std::unique_ptr<casement::Shell>>(result));
   return started;

@@ -1,6 +1,6 @@
 // The GTK backend's decoder on real bytes: PNG, ICO, JPEG and GIF made here, every truncation of
 // them, headers that claim too many pixels, and bytes in no format the shell reads.
-#include "image/decode.hpp"
+#include "backend/platform.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ Bytes encode(GdkPixbuf* pixbuf, const char* type) {
 
 // The decoded image, or the test fails with the decoder's failure.
 RgbaImage decoded(const Bytes& bytes) {
-  auto result = casement::decode_image(bytes);
+  auto result = casement::backend::decode_image(bytes);
   if (auto* failure = std::get_if<std::string>(&result)) {
     ADD_FAILURE() << *failure;
     return {};
@@ -89,7 +89,7 @@ Bytes base64(const char* text) {
 }
 
 std::string failure_of(const Bytes& bytes) {
-  auto result = casement::decode_image(bytes);
+  auto result = casement::backend::decode_image(bytes);
   if (auto* failure = std::get_if<std::string>(&result)) return *failure;
   return "decoded";
 }

@@ -1,6 +1,6 @@
 // The Windows image decoder over PNG and ICO files made here byte by byte, so that each pixel's
 // expected value is known exactly.
-#include "image/decode.hpp"
+#include "backend/platform.hpp"
 #include "image_bytes.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using casement::decode_image;
+using casement::backend::decode_image;
 using casement::ImageDecoding;
 using casement::RgbaImage;
 using unit::Bytes;

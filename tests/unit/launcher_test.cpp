@@ -1,6 +1,6 @@
 // The desktop launcher: its checks before anything is started, and the file manager's D-Bus call
 // against a stand-in on a private session bus. Nothing here opens a handler or a file manager.
-#include <casement/opener.hpp>
+#include "backend/platform.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ std::optional<std::optional<std::string>> outcome_of(Start start) {
 }
 
 TEST(DesktopLauncher, RefusesWhatItCannotOpen) {
-  const auto launcher = casement::opener::platform_launcher();
+  const auto launcher = casement::backend::system_launcher();
   const auto bad_uri = outcome_of([&](auto done) { launcher->open_url("https://example.org/%zz", done); });
   ASSERT_TRUE(bad_uri);
   EXPECT_EQ(*bad_uri, "Not a valid URI: https://example.org/%zz");
@@ -76,7 +76,7 @@ TEST(DesktopLauncher, AsksTheFileManagerToShowTheItem) {
     ASSERT_TRUE(owned);
     g_variant_unref(owned);
 
-    const auto launcher = casement::opener::platform_launcher();
+    const auto launcher = casement::backend::system_launcher();
     const auto outcome = outcome_of([&](auto done) { launcher->reveal_item_in_dir("/tmp", done); });
     ASSERT_TRUE(outcome) << "no answer within ten seconds";
     EXPECT_EQ(*outcome, std::nullopt);

@@ -4,7 +4,7 @@
 #include "win32/desktop.hpp"
 #include "win32/platform_directories.hpp"
 
-#include <casement/opener.hpp>
+#include "backend/platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ protected:
     return error;
   }
 
-  std::unique_ptr<casement::opener::Launcher> launcher = casement::opener::platform_launcher();
+  std::unique_ptr<casement::opener::Launcher> launcher = casement::backend::system_launcher();
   const std::string missing =
       utf8_path(*casement::win32::known_folders()->find(Base::temp)).string() +
       "\\casement-no-such-file-\xc3\xa4.txt";

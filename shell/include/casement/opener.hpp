@@ -31,9 +31,7 @@ public:
   virtual void reveal_item_in_dir(std::string_view path, Done done) = 0;
 };
 
-// The platform's launcher (the desktop's default handlers).
-std::unique_ptr<Launcher> platform_launcher();
-
+// The opener over the desktop's default handlers.
 std::unique_ptr<Plugin> init(Settings settings);
 std::unique_ptr<Plugin> init(Settings settings, std::unique_ptr<Launcher> launcher);
 

@@ -10,6 +10,10 @@
 
 namespace casement {
 
+namespace backend {
+class SystemThread;
+}
+
 // Why the system would not start a thread, in its own words (e.g. "Resource temporarily
 // unavailable").
 struct ThreadStartError {
@@ -19,8 +23,7 @@ struct ThreadStartError {
 // A started thread. Joined by join(), or at the latest when the handle goes away.
 class WorkerThread {
 public:
-  struct Native;
-  explicit WorkerThread(std::unique_ptr<Native> native);
+  explicit WorkerThread(std::unique_ptr<backend::SystemThread> thread);
   WorkerThread(WorkerThread&&) noexcept;
   WorkerThread& operator=(WorkerThread&&) noexcept;
   ~WorkerThread();
@@ -29,7 +32,7 @@ public:
   void join();
 
 private:
-  std::unique_ptr<Native> native_;
+  std::unique_ptr<backend::SystemThread> thread_;
 };
 
 // Runs `body` on a new thread called `name` whose stack reserves `stack_reservation` bytes of

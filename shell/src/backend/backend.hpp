@@ -254,28 +254,13 @@ public:
   virtual std::optional<Monitor> primary_monitor() const = 0;
   virtual Theme theme() const = 0;
 
-  // What opens addresses and files in the desktop's own programs, unless the application brings
-  // its own: `opener::platform_launcher()`, which each platform defines.
-  virtual std::unique_ptr<opener::Launcher> launcher() = 0;
-
   // The user's and the system's directories, for the path group.
   virtual std::unique_ptr<const PlatformDirectories> directories() const = 0;
-
-  // Encoded image bytes from a page (PNG, ICO, ...) as RGBA pixels, or why not; the platform's
-  // `casement::decode_image` (image/decode.hpp).
-  virtual ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const = 0;
 
   // A new icon in the desktop's status area, or why the desktop cannot show one. `clicked` is
   // called for presses on the icon itself as long as the icon lives.
   virtual std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray_icon(
       TrayIconSettings settings, TrayClicked clicked) = 0;
 };
-
-// The backend linked into this program, made for `host`: RunError when the platform cannot run
-// (no display, a missing part). Each platform's backend defines it.
-std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host);
-
-// A worker thread with a stack reservation and a name is declared under shell/src/posix/ and
-// shell/src/win32/.
 
 }  // namespace casement::backend

@@ -19,7 +19,8 @@ ImagePixels image_pixels(const ResourceTable& resources) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, EventListeners& events,
+std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, ImageDecoder decode,
+                                                 EventListeners& events,
                                                  ResourceTable& resources, const AppContext& context) {
   std::vector<std::unique_ptr<Plugin>> groups;
   groups.push_back(app_group(context.package));
@@ -28,9 +29,7 @@ std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, Even
   groups.push_back(path_group(context.config.identifier, backend.directories()));
   groups.push_back(event_group(backend, events));
   groups.push_back(resources_group(resources));
-  groups.push_back(image_group(
-      [&backend](std::span<const std::uint8_t> encoded) { return backend.decode_image(encoded); },
-      resources));
+  groups.push_back(image_group(std::move(decode), resources));
   // A menu shows in windows and tray icons alike, and follows its changes in both.
   auto shown = std::make_shared<ShownMenus>(backend, events);
   groups.push_back(menu_group(shown, resources, context.config.product_name.value_or(context.package.name),

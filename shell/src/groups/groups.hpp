@@ -2,6 +2,7 @@
 
 #include "backend/backend.hpp"
 #include "events/listeners.hpp"
+#include "groups/image_group.hpp"
 #include "menu/image_pixels.hpp"
 #include "resources/resource_table.hpp"
 
@@ -17,7 +18,9 @@ class ShownMenus;
 
 // The shell's own command groups: app, window, webview, path, event, resources, image, menu and
 // tray. The groups keep references to what they are given, which the shell owns and keeps longer.
-std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, EventListeners& events,
+// `decode` reads the images pages hand the image group.
+std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, ImageDecoder decode,
+                                                 EventListeners& events,
                                                  ResourceTable& resources, const AppContext& context);
 
 std::unique_ptr<Plugin> window_group(backend::Backend& backend);

@@ -11,6 +11,8 @@
 #include "status_notifier.hpp"
 #include "window.hpp"
 
+#include "backend/platform.hpp"
+
 #include <casement/caller_rule.hpp>
 #include <casement/window_address.hpp>
 

@@ -1,7 +1,7 @@
 // Images from a page's bytes through GdkPixbuf's loaders, refused at their header when too large.
 #include "gobject_ptr.hpp"
 
-#include "image/decode.hpp"
+#include "backend/platform.hpp"
 #include "image/encoded_format.hpp"
 #include "image/image_limits.hpp"
 
@@ -122,6 +122,9 @@ ImageDecoding to_rgba(GdkPixbuf* pixbuf) {
 }
 
 }  // namespace
+}  // namespace casement
+
+namespace casement::backend {
 
 ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
   // The loaders fill in what an image cut short lacks, so only whole images of the four formats
@@ -148,4 +151,4 @@ ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
   return to_rgba(pixbuf);
 }
 
-}  // namespace casement
+}  // namespace casement::backend

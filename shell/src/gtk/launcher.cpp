@@ -1,6 +1,6 @@
 #include "gobject_ptr.hpp"
 
-#include <casement/opener.hpp>
+#include "backend/platform.hpp"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -122,7 +122,12 @@ public:
 };
 
 }  // namespace
-
-std::unique_ptr<Launcher> platform_launcher() { return std::make_unique<DesktopLauncher>(); }
-
 }  // namespace casement::opener
+
+namespace casement::backend {
+
+std::unique_ptr<opener::Launcher> system_launcher() {
+  return std::make_unique<opener::DesktopLauncher>();
+}
+
+}  // namespace casement::backend

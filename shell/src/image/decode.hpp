@@ -25,9 +25,4 @@ inline constexpr std::uint64_t max_image_bytes = std::uint64_t{256} << 20;
 // The image, or why not, in words a page can show.
 using ImageDecoding = std::variant<RgbaImage, std::string>;
 
-// Decodes an encoded image (PNG, ICO and whatever else the platform reads). A malformed,
-// truncated or oversized image is a failure, never a crash or an allocation of its claimed size.
-// Each platform defines it.
-ImageDecoding decode_image(std::span<const std::uint8_t> encoded);
-
 }  // namespace casement

@@ -1,4 +1,4 @@
-#include <casement/thread.hpp>
+#include "backend/system_thread.hpp"
 
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -6,12 +6,7 @@
 
 #include <cstring>
 
-namespace casement {
-
-struct WorkerThread::Native {
-  pthread_t thread;
-};
-
+namespace casement::backend {
 namespace {
 
 struct Start {
@@ -28,21 +23,25 @@ void* run_worker(void* raw) noexcept {
   return nullptr;
 }
 
+class PosixThread final : public SystemThread {
+public:
+  explicit PosixThread(pthread_t thread) : thread_(thread) {}
+  ~PosixThread() override { join(); }
+  void join() override {
+    if (joined_) return;
+    pthread_join(thread_, nullptr);
+    joined_ = true;
+  }
+
+private:
+  pthread_t thread_;
+  bool joined_ = false;
+};
+
 }  // namespace
 
-WorkerThread::WorkerThread(std::unique_ptr<Native> native) : native_(std::move(native)) {}
-WorkerThread::WorkerThread(WorkerThread&&) noexcept = default;
-WorkerThread::~WorkerThread() { join(); }
-
-void WorkerThread::join() {
-  if (!native_) return;
-  pthread_join(native_->thread, nullptr);
-  native_.reset();
-}
-
-std::variant<WorkerThread, ThreadStartError> start_worker(std::string name,
-                                                          std::size_t stack_reservation,
-                                                          std::function<void()> body) {
+std::variant<std::unique_ptr<SystemThread>, ThreadStartError> start_thread(
+    std::string name, std::size_t stack_reservation, std::function<void()> body) {
   auto start = std::make_unique<Start>(Start{std::move(name), std::move(body)});
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -53,10 +52,10 @@ std::variant<WorkerThread, ThreadStartError> start_worker(std::string name,
   pthread_attr_destroy(&attributes);
   if (error != 0) return ThreadStartError{std::strerror(error)};
   start.release();  // the worker owns it now
-  return WorkerThread(std::make_unique<WorkerThread::Native>(WorkerThread::Native{thread}));
+  return std::make_unique<PosixThread>(thread);
 }
 
-std::string current_thread_name() {
+std::string thread_name() {
   // The main thread's system name is the process name; reports call it "main".
   if (static_cast<pid_t>(syscall(SYS_gettid)) == getpid()) return "main";
   char name[64] = {};
@@ -64,4 +63,4 @@ std::string current_thread_name() {
   return name;
 }
 
-}  // namespace casement
+}  // namespace casement::backend

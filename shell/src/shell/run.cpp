@@ -1,8 +1,15 @@
 #include "shell.hpp"
 
+#include "backend/platform.hpp"
+
 #include <cstdlib>
 
 namespace casement {
+
+std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, AppContext context) {
+  return start(std::move(builder), std::move(context),
+               backend::Platform{backend::make_backend, backend::system_launcher, backend::decode_image});
+}
 
 RunError Builder::run(AppContext context) && {
   auto started = Shell::start(std::move(*this), std::move(context));

@@ -44,16 +44,17 @@ std::optional<RunError> Shell::create_windows() {
 }
 
 std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, AppContext context,
-                                                            const BackendFactory& make) {
+                                                            const backend::Platform& platform) {
   std::unique_ptr<Shell> shell(new Shell(builder, std::move(context)));
-  auto made = make(*shell);
+  auto made = platform.make_backend(*shell);
   if (auto* error = std::get_if<RunError>(&made)) return std::move(*error);
   shell->backend_ = std::move(std::get<std::unique_ptr<backend::Backend>>(made));
-  if (!shell->launcher_) shell->launcher_ = shell->backend_->launcher();
+  if (!shell->launcher_) shell->launcher_ = platform.system_launcher();
   shell->last_closed_ = [backend = shell->backend_.get()] { backend->quit(0); };
 
   auto plugins = std::move(builder.plugins());
-  for (auto& group : core_groups(*shell->backend_, shell->events_, shell->resources_, shell->context_))
+  for (auto& group : core_groups(*shell->backend_, platform.decode_image, shell->events_, shell->resources_,
+                                   shell->context_))
     plugins.push_back(std::move(group));
   shell->dispatcher_ = std::make_unique<Dispatcher>(shell->context_.policy,
                                                     std::move(builder.handler()), std::move(plugins));

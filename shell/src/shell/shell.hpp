@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/backend.hpp"
+#include "backend/platform.hpp"
 #include "events/listeners.hpp"
 #include "resources/resource_table.hpp"
 
@@ -28,13 +28,11 @@ std::vector<PageScript> assemble_page_scripts(const AppContext& context,
 // backend. Lives on the thread that runs the event loop.
 class Shell final : public backend::Host {
 public:
-  using BackendFactory =
-      std::function<std::variant<std::unique_ptr<backend::Backend>, RunError>(backend::Host&)>;
-
-  // Builds the shell on the linked backend (or the one `make` builds), makes the record's
-  // windows and starts their first loads.
-  static std::variant<std::unique_ptr<Shell>, RunError> start(
-      Builder builder, AppContext context, const BackendFactory& make = backend::make_backend);
+  // Builds the shell on `platform`, makes the record's windows and starts their first loads.
+  static std::variant<std::unique_ptr<Shell>, RunError> start(Builder builder, AppContext context,
+                                                              const backend::Platform& platform);
+  // On the platform this program links.
+  static std::variant<std::unique_ptr<Shell>, RunError> start(Builder builder, AppContext context);
   ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;

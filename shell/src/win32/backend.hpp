@@ -32,11 +32,7 @@ public:
   std::vector<backend::Monitor> monitors() const override;
   std::optional<backend::Monitor> primary_monitor() const override;
   Theme theme() const override;
-  std::unique_ptr<opener::Launcher> launcher() override { return opener::platform_launcher(); }
   std::unique_ptr<const PlatformDirectories> directories() const override;
-  ImageDecoding decode_image(std::span<const std::uint8_t> encoded) const override {
-    return casement::decode_image(encoded);
-  }
   std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_tray_icon(
       backend::TrayIconSettings, backend::TrayClicked) override {
     return std::string("tray icons are not supported on this platform yet");

@@ -1,6 +1,6 @@
 // Images decoded by the Windows Imaging Component: the encoded bytes are read where they lie, the
 // first frame's size is checked, and only then are its pixels converted to RGBA and copied out.
-#include "image/decode.hpp"
+#include "backend/platform.hpp"
 #include "image/encoded_format.hpp"
 #include "image/image_limits.hpp"
 
@@ -113,6 +113,9 @@ ImageDecoding decode_first_frame(std::span<const std::uint8_t> encoded) {
 }
 
 }  // namespace
+}  // namespace casement
+
+namespace casement::backend {
 
 ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
   // The imaging component reports damage itself and reads more formats than the four (BMP, ...).
@@ -128,4 +131,4 @@ ImageDecoding decode_image(std::span<const std::uint8_t> encoded) {
   }
 }
 
-}  // namespace casement
+}  // namespace casement::backend

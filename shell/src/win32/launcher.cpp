@@ -3,7 +3,7 @@
 #include "system_message.hpp"
 #include "utf8.hpp"
 
-#include <casement/opener.hpp>
+#include "backend/platform.hpp"
 
 #include <windows.h>
 
@@ -79,7 +79,12 @@ public:
 };
 
 }  // namespace
-
-std::unique_ptr<Launcher> platform_launcher() { return std::make_unique<ShellLauncher>(); }
-
 }  // namespace casement::opener
+
+namespace casement::backend {
+
+std::unique_ptr<opener::Launcher> system_launcher() {
+  return std::make_unique<opener::ShellLauncher>();
+}
+
+}  // namespace casement::backend

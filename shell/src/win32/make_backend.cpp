@@ -2,6 +2,8 @@
 // make a Win32Backend with another Browser (the tests) link without that half.
 #include "backend.hpp"
 
+#include "backend/platform.hpp"
+
 namespace casement::backend {
 
 std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {

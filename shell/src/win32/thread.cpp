@@ -1,4 +1,4 @@
-#include <casement/thread.hpp>
+#include "backend/system_thread.hpp"
 
 #include "utf8.hpp"
 
@@ -6,12 +6,7 @@
 
 #include <string>
 
-namespace casement {
-
-struct WorkerThread::Native {
-  HANDLE thread;
-};
-
+namespace casement::backend {
 namespace {
 
 using win32::utf8;
@@ -58,32 +53,35 @@ DWORD WINAPI run_worker(void* raw) noexcept {
   return 0;
 }
 
+class Win32Thread final : public SystemThread {
+public:
+  explicit Win32Thread(HANDLE thread) : thread_(thread) {}
+  ~Win32Thread() override { join(); }
+  void join() override {
+    if (thread_ == nullptr) return;
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+
+private:
+  HANDLE thread_;
+};
+
 }  // namespace
 
-WorkerThread::WorkerThread(std::unique_ptr<Native> native) : native_(std::move(native)) {}
-WorkerThread::WorkerThread(WorkerThread&&) noexcept = default;
-WorkerThread::~WorkerThread() { join(); }
-
-void WorkerThread::join() {
-  if (!native_) return;
-  WaitForSingleObject(native_->thread, INFINITE);
-  CloseHandle(native_->thread);
-  native_.reset();
-}
-
-std::variant<WorkerThread, ThreadStartError> start_worker(std::string name,
-                                                          std::size_t stack_reservation,
-                                                          std::function<void()> body) {
+std::variant<std::unique_ptr<SystemThread>, ThreadStartError> start_thread(
+    std::string name, std::size_t stack_reservation, std::function<void()> body) {
   auto start = std::make_unique<Start>(Start{std::move(name), std::move(body)});
   // Without the flag the size would be committed up front, not only reserved.
   const HANDLE thread = CreateThread(nullptr, stack_reservation, run_worker, start.get(),
                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (thread == nullptr) return ThreadStartError{system_message(GetLastError())};
   start.release();  // the worker owns it now
-  return WorkerThread(std::make_unique<WorkerThread::Native>(WorkerThread::Native{thread}));
+  return std::make_unique<Win32Thread>(thread);
 }
 
-std::string current_thread_name() {
+std::string thread_name() {
   if (GetCurrentThreadId() == main_thread_id) return "main";
   const auto get = kernel32_function<GetThreadDescriptionFunction>("GetThreadDescription");
   PWSTR description = nullptr;
@@ -94,4 +92,4 @@ std::string current_thread_name() {
   return name.empty() ? "<unnamed>" : name;
 }
 
-}  // namespace casement
+}  // namespace casement::backend
