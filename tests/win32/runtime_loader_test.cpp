@@ -27,6 +27,8 @@ using casement::win32::load_runtime;
 using casement::win32::Runtime;
 
 const std::wstring key = casement::win32::runtime_client_state_key;
+// The engine export's runtimeType: 0 for an installed runtime, 1 for a fixed-version one.
+constexpr int installed_runtime_type = 0;
 
 std::string utf8(std::wstring_view text) {
   std::string out(text.size() * 3, '\0');
@@ -298,8 +300,9 @@ TEST_F(RuntimeLoader, CreatesTheEnvironmentWithTheLocalSchemeAndLeaksNoReference
     }
     const auto& seen = standin.record();
     EXPECT_EQ(seen.calls, ++calls);
-    EXPECT_TRUE(seen.first_flag);
-    EXPECT_EQ(seen.runtime_type, 0);
+    // The runtime found through the installer's registry entry is asked for as the installed
+    // kind, not as a fixed-version one.
+    EXPECT_EQ(seen.runtime_type, installed_runtime_type);
     EXPECT_EQ(utf8(seen.user_data_folder), utf8(profile));
     EXPECT_EQ(seen.options4, S_OK);
     EXPECT_EQ(seen.registrations, S_OK);

@@ -85,12 +85,11 @@ extern "C" __declspec(dllexport) void StandInScript(HRESULT returned, HRESULT co
 extern "C" __declspec(dllexport) const StandInRecord* StandInRecorded() { return &engine().record; }
 
 extern "C" __declspec(dllexport) HRESULT CreateWebViewEnvironmentWithOptionsInternal(
-    bool first_flag, int runtime_type, PCWSTR user_data_folder,
+    bool /* not documented: not read */, int runtime_type, PCWSTR user_data_folder,
     ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   auto& record = engine().record;
   ++record.calls;
-  record.first_flag = first_flag;
   record.runtime_type = runtime_type;
   copy(record.user_data_folder, MAX_PATH, user_data_folder);
   if (!options || !handler) return E_POINTER;

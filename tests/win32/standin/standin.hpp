@@ -15,7 +15,6 @@ struct StandInScheme {
 struct StandInRecord {
   int calls;             // of CreateWebViewEnvironmentWithOptionsInternal
   int handler_calls;     // of the completion handler's Invoke
-  bool first_flag;
   int runtime_type;
   wchar_t user_data_folder[MAX_PATH];
   HRESULT options4;      // the options' answer to QueryInterface for ICoreWebView2EnvironmentOptions4
