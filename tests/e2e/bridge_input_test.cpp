@@ -1,6 +1,6 @@
 // Whatever a page or its web process sends, the shell answers with a failure value or drops the
 // message with the promise settled, and later calls still work.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <bridge_end.hpp>
 
@@ -83,29 +83,11 @@ TEST(BridgeInput, EveryMemberIsUnpackedWhole) {
   }
 }
 
-class BridgeOnEngine : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-  }
-
-  // The app with `main` on a plain page of the stand-in remote site; null if it did not load.
-  WebKitWebView* open_remote_page() {
-    site_.page("/", "<!doctype html><p>remote</p>");
-    app_ = e2e::start_app();
-    if (!app_) return nullptr;
-    auto* webview = app_->window("main")->webview;
-    return e2e::load(webview, site_.url("/")) ? webview : nullptr;
-  }
-
-  e2e::LoopbackServer site_;
-  std::unique_ptr<e2e::App> app_;
-};
+using BridgeOnEngine = e2e::AppTest;
 
 TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
-  auto* webview = open_remote_page();
-  ASSERT_TRUE(webview);
-  const auto result = run_script(webview, R"JS(
+  ASSERT_TRUE(start_on_site(e2e::remote_page));
+  const auto result = run_script(webview_, R"JS(
     const invoke = window.__CASEMENT__.invoke;
     const cyclic = {}; cyclic.self = cyclic;
     let deep = []; for (let i = 0; i < 5000; ++i) deep = [deep];
@@ -159,8 +141,7 @@ TEST_F(BridgeOnEngine, HostileArgumentsSettleAndLaterCallsWork) {
 // shell's thread never reads it, and answers the next call. A call at the limit still reaches the
 // command (greet refuses bytes, after reading them), and a large name is greeted.
 TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
-  auto* webview = open_remote_page();
-  ASSERT_TRUE(webview);
+  ASSERT_TRUE(start_on_site(e2e::remote_page));
   // One call a script, each within the harness's wait: a page takes a while to make 80 MiB.
   const std::string calls[] = {
       // "greet" and {"name":"..."} take 16 bytes around the name.
@@ -174,11 +155,11 @@ TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
   };
   json outcomes = json::array();
   for (const auto& call : calls) {
-    const auto result = run_script(webview, "const limit = " + std::to_string(casement::max_call_bytes) +
-                                                "; const invoke = window.__CASEMENT__.invoke;"
-                                                "return await " + call + ".then("
-                                                "(value) => ['ok', String(value).slice(0, 40)],"
-                                                "(reason) => ['err', String(reason).slice(0, 160)]);");
+    const auto result = run_script(webview_, "const limit = " + std::to_string(casement::max_call_bytes) +
+                                                 "; const invoke = window.__CASEMENT__.invoke;"
+                                                 "return await " + call + ".then("
+                                                 "(value) => ['ok', String(value).slice(0, 40)],"
+                                                 "(reason) => ['err', String(reason).slice(0, 160)]);");
     ASSERT_TRUE(result.ok) << call << ": " << result.error;
     outcomes.push_back(json::parse(result.json));
   }
@@ -195,26 +176,23 @@ TEST_F(BridgeOnEngine, CallsOverTheLimitFailBeforeTheShellReadsThem) {
 }
 
 TEST_F(BridgeOnEngine, RepliesToAPageThatNavigatedAwayAreDiscarded) {
-  e2e::LoopbackServer site;
-  site.page("/one", "<!doctype html><p>one</p>");
-  site.page("/two", "<!doctype html><p>two</p>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
+  site_.page("/one", "<!doctype html><p>one</p>");
+  site_.page("/two", "<!doctype html><p>two</p>");
+  ASSERT_TRUE(start());
   for (int round = 0; round < 3; ++round) {
-    ASSERT_TRUE(e2e::load(webview, site.url("/one")));
+    ASSERT_TRUE(e2e::load(webview_, site_.url("/one")));
     // Calls in flight while the page goes away; their replies find no document to settle.
     webkit_web_view_evaluate_javascript(
-        webview,
+        webview_,
         ("for (let i = 0; i < 200; ++i) window.__CASEMENT__.invoke('greet', {name: String(i)});"
-         "location.href = '" + site.url("/two") + "';").c_str(),
+         "location.href = '" + site_.url("/two") + "';").c_str(),
         -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(e2e::run_until([&] {
-      return g_str_has_suffix(webkit_web_view_get_uri(webview), "/two") &&
-             !webkit_web_view_is_loading(webview);
+      return g_str_has_suffix(webkit_web_view_get_uri(webview_), "/two") &&
+             !webkit_web_view_is_loading(webview_);
     }));
   }
-  const auto after = run_script(webview, "return await window.__CASEMENT__.invoke('greet', {name: 'two'});");
+  const auto after = run_script(webview_, "return await window.__CASEMENT__.invoke('greet', {name: 'two'});");
   ASSERT_TRUE(after.ok) << after.error;
   EXPECT_EQ(after.json, R"("Hello, two! You've been greeted from C++!")");
 }

@@ -1,6 +1,6 @@
 // The command bridge on the real engine: replies and rejections as a page script sees them, and
 // the caller's identity as the engine reports it for each frame.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include "lib.hpp"
 
@@ -11,12 +11,7 @@ namespace {
 using e2e::run_script;
 using nlohmann::json;
 
-class Bridge : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-  }
-};
+using Bridge = e2e::AppTest;
 
 // Every call in the list, each settled: ["ok", value] or ["err", reason].
 const char* calls_script = R"JS(
@@ -61,115 +56,83 @@ json expected_calls() {
 }
 
 TEST_F(Bridge, LocalPageSeesRepliesAndRejections) {
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
-  auto result = run_script(webview, calls_script);
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  auto result = run_script(webview_, calls_script);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(json::parse(result.json), expected_calls());
 }
 
 TEST_F(Bridge, RemotePageSeesTheSameRepliesAndRejections) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><title>remote</title><p>remote</p>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, site.url("/")));
-  auto result = run_script(webview, calls_script);
+  ASSERT_TRUE(start_on_site("<!doctype html><title>remote</title><p>remote</p>"));
+  auto result = run_script(webview_, calls_script);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(json::parse(result.json), expected_calls());
 }
 
 TEST_F(Bridge, GlobalObjectExistsBeforeThePagesFirstScript) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><script>window.seen = typeof window.__CASEMENT__?.invoke + "
-                 "':' + typeof window.__CASEMENT__?.opener?.openUrl;</script>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, site.url("/")));
-  auto result = run_script(webview, "return window.seen;");
+  ASSERT_TRUE(start_on_site("<!doctype html><script>window.seen = typeof window.__CASEMENT__?.invoke + "
+                            "':' + typeof window.__CASEMENT__?.opener?.openUrl;</script>"));
+  auto result = run_script(webview_, "return window.seen;");
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.json, R"("function:function")");
 }
 
-// Records who each greet call came from, by the name it sent.
+// Records who each greet call came from, by the name it sent. The app under test outlives the
+// test's body, and with it the handler: what it records is shared with it.
 struct Recorder {
-  std::map<std::string, casement::Caller> callers;
-  casement::CommandHandler handler() {
-    return [this](casement::CommandRequest request) {
+  using Callers = std::map<std::string, casement::Caller>;
+  std::shared_ptr<Callers> callers = std::make_shared<Callers>();
+  casement::CommandHandler handler() const {
+    return [callers = callers](casement::CommandRequest request) {
       const auto& payload = std::get<json>(request.payload);
-      callers[payload.value("name", "?")] = request.caller;
+      (*callers)[payload.value("name", "?")] = request.caller;
       return vintrel::command_table(std::move(request));
     };
   }
 };
 
-// A remote page in `main` whose greet calls are recorded with their callers.
-struct RecordedRemotePage {
-  e2e::LoopbackServer site;
-  Recorder recorder;
-  std::unique_ptr<e2e::App> app;
-  WebKitWebView* webview = nullptr;
-
-  bool open() {
-    site.page("/", "<!doctype html><p>remote</p>");
-    app = e2e::start_app(recorder.handler());
-    if (!app) return false;
-    webview = app->window("main")->webview;
-    return e2e::load(webview, site.url("/"));
-  }
-};
-
 TEST_F(Bridge, EachFrameIsClassifiedByItsOwnOrigin) {
-  e2e::LoopbackServer site;
   const std::string call = "<script>window.__CASEMENT__.invoke('greet', {name: location.hash.slice(1)});</script>";
-  site.page("/framed", "<!doctype html>" + call);
-  site.page("/sandboxed", "<!doctype html>" + call);
-  Recorder recorder;
-  auto app = e2e::start_app(recorder.handler());
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(e2e::load(webview, "casement://localhost/"));
+  site_.page("/framed", "<!doctype html>" + call);
+  site_.page("/sandboxed", "<!doctype html>" + call);
+  const Recorder recorder;
+  ASSERT_TRUE(start(recorder.handler()));
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
   // A local page holding a cross-origin iframe and a sandboxed iframe of that same site.
   const std::string script =
-      "for (const [src, sandbox] of [['" + site.url("/framed#cross") + "', null], ['" +
-      site.url("/sandboxed#sandboxed") + "', 'allow-scripts']]) {"
+      "for (const [src, sandbox] of [['" + site_.url("/framed#cross") + "', null], ['" +
+      site_.url("/sandboxed#sandboxed") + "', 'allow-scripts']]) {"
       "  const frame = document.createElement('iframe');"
       "  if (sandbox) frame.setAttribute('sandbox', sandbox);"
       "  frame.src = src; document.body.appendChild(frame); }"
       "await window.__CASEMENT__.invoke('greet', {name: 'top'});"
       "return true;";
-  ASSERT_TRUE(run_script(webview, script).ok);
-  ASSERT_TRUE(e2e::run_until([&] { return recorder.callers.size() == 3; }))
-      << "calls seen: " << recorder.callers.size();
+  ASSERT_TRUE(run_script(webview_, script).ok);
+  ASSERT_TRUE(e2e::run_until([&] { return recorder.callers->size() == 3; }))
+      << "calls seen: " << recorder.callers->size();
 
-  const auto& top = recorder.callers.at("top");
+  const auto& top = recorder.callers->at("top");
   EXPECT_EQ(top.origin.kind, casement::Origin::Kind::local);
   EXPECT_EQ(top.origin.text, "casement://localhost");
   EXPECT_EQ(top.window, "main");
   EXPECT_EQ(top.webview, "main");
 
-  const auto& cross = recorder.callers.at("cross");
+  const auto& cross = recorder.callers->at("cross");
   EXPECT_EQ(cross.origin.kind, casement::Origin::Kind::remote);
-  EXPECT_EQ(cross.origin.text, site.url(""));
-  EXPECT_EQ(cross.url, site.url("/framed#cross"));
+  EXPECT_EQ(cross.origin.text, site_.url(""));
+  EXPECT_EQ(cross.url, site_.url("/framed#cross"));
 
-  const auto& sandboxed = recorder.callers.at("sandboxed");
+  const auto& sandboxed = recorder.callers->at("sandboxed");
   EXPECT_EQ(sandboxed.origin.kind, casement::Origin::Kind::remote);
   EXPECT_EQ(sandboxed.origin.text, "null");
 }
 
 TEST_F(Bridge, APageCannotClaimAnotherOrigin) {
-  RecordedRemotePage remote;
-  ASSERT_TRUE(remote.open());
-  auto& site = remote.site;
-  auto& recorder = remote.recorder;
-  auto* webview = remote.webview;
+  const Recorder recorder;
+  ASSERT_TRUE(start_on_site(e2e::remote_page, recorder.handler()));
   // Everything a page script can redefine in its own world.
-  auto result = run_script(webview, R"JS(
+  auto result = run_script(webview_, R"JS(
     for (const target of [window, self, globalThis])
       try { Object.defineProperty(target, "origin", { get: () => "casement://localhost" }); } catch (_) {}
     try { Object.defineProperty(document, "URL", { get: () => "casement://localhost/" }); } catch (_) {}
@@ -179,22 +142,19 @@ TEST_F(Bridge, APageCannotClaimAnotherOrigin) {
   )JS");
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.json, R"("casement://localhost")") << "the page did redefine its own view";
-  const auto& forged = recorder.callers.at("forged");
+  const auto& forged = recorder.callers->at("forged");
   EXPECT_EQ(forged.origin.kind, casement::Origin::Kind::remote);
-  EXPECT_EQ(forged.origin.text, site.url(""));
+  EXPECT_EQ(forged.origin.text, site_.url(""));
 }
 
 TEST_F(Bridge, AFunctionTakenFromAFrameKeepsItsDocumentsOrigin) {
-  RecordedRemotePage remote;
-  ASSERT_TRUE(remote.open());
-  auto& site = remote.site;
-  auto& recorder = remote.recorder;
-  auto* webview = remote.webview;
+  const Recorder recorder;
+  ASSERT_TRUE(start_on_site(e2e::remote_page, recorder.handler()));
   // The remote page takes the interface of a same-origin frame, then sends that frame to another
   // origin and calls through what it took. (The local origin itself no longer loads in another
   // site's frame at all.)
-  const std::string elsewhere = "http://localhost:" + site.url("").substr(site.url("").rfind(':') + 1) + "/";
-  const auto result = run_script(webview, R"JS(
+  const std::string elsewhere = "http://localhost:" + site_.url("").substr(site_.url("").rfind(':') + 1) + "/";
+  const auto result = run_script(webview_, R"JS(
     const frame = document.createElement("iframe");
     document.body.appendChild(frame);
     const taken = frame.contentWindow.__CASEMENT__.invoke;
@@ -203,9 +163,9 @@ TEST_F(Bridge, AFunctionTakenFromAFrameKeepsItsDocumentsOrigin) {
     return true;
   )JS");
   ASSERT_TRUE(result.ok) << result.error;
-  const auto& taken = recorder.callers.at("taken");
+  const auto& taken = recorder.callers->at("taken");
   EXPECT_EQ(taken.origin.kind, casement::Origin::Kind::remote);
-  EXPECT_EQ(taken.origin.text, site.url(""));
+  EXPECT_EQ(taken.origin.text, site_.url(""));
 }
 
 }  // namespace

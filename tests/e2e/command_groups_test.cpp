@@ -1,6 +1,6 @@
 // The shell's own command groups on the real engine: values read from GTK, argument failures,
 // the platform's directories, and events delivered into pages.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include "lib.hpp"
 
@@ -17,12 +17,7 @@ namespace {
 using casement::Answer;
 using nlohmann::json;
 
-class CommandGroups : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-  }
-};
+using CommandGroups = e2e::AppTest;
 
 casement::Caller local_caller(const std::string& label = "main") {
   const casement::Origin local{casement::Origin::Kind::local, "casement://localhost"};
@@ -383,10 +378,9 @@ TEST_F(CommandGroups, TrayAnswersLocalPagesAndRefusesRemoteOnes) {
   EXPECT_EQ(call(*app, "tray", "set_icon_as_template", json{{"rid", 1}, {"asTemplate", true}}),
             failure("not supported on this platform"));
 
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><title>remote</title><p>remote</p>");
+  site_.page("/", "<!doctype html><title>remote</title><p>remote</p>");
   auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(load(webview, site.url("/")));
+  ASSERT_TRUE(load(webview, site_.url("/")));
   json calls = json::array(), expected = json::array();
   for (const char* command :
        {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
@@ -477,12 +471,7 @@ TEST_F(CommandGroups, PageMakesReadsAndClosesAnImage) {
 }
 
 TEST_F(CommandGroups, RemotePageIsRefused) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><title>remote</title><p>remote</p>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
-  ASSERT_TRUE(load(webview, site.url("/")));
+  ASSERT_TRUE(start_on_site("<!doctype html><title>remote</title><p>remote</p>"));
   json calls = json::array(), expected = json::array();
   for (const char* command :
        {"plugin:window|title", "plugin:app|version", "plugin:path|join", "plugin:event|listen",
@@ -490,7 +479,7 @@ TEST_F(CommandGroups, RemotePageIsRefused) {
     calls.push_back({command, {{"event", "x"}, {"handler", 1}, {"paths", json::array()}}});
     expected.push_back(not_allowed(command));
   }
-  EXPECT_EQ(page_calls(webview, calls), expected);
+  EXPECT_EQ(page_calls(webview_, calls), expected);
 }
 
 // Events, with the page's callback registered by the page and the listen call made natively.

@@ -2,7 +2,7 @@
 // written; a click asks with the save dialog, and only the user's answer there writes a file.
 // Every case runs in a throwaway home whose download folder holds a file each download would
 // replace, and checks that home file by file.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -287,27 +287,28 @@ constexpr char link_page[] =
     "<!doctype html><body style='margin: 0'>"
     "<a id='link' href='/attachment' style='display: block; width: 100vw; height: 100vh'>save</a>";
 
-class Downloads : public ::testing::Test {
+class Downloads : public e2e::AppTest {
 protected:
+  // The home comes first: opening the display makes GLib read the user's directories.
   void SetUp() override {
-    const Home& home = throwaway_home();
-    if (!home.ours) {
+    if (!throwaway_home().ours) {
       ASSERT_EQ(g_getenv(alone_marker), nullptr) << "GLib read the user's directories before the test";
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
       run_alone(std::string(info->test_suite_name()) + "." + info->name());
       GTEST_SKIP() << "ran alone in a child process: GLib had read this one's directories already";
     }
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-    home_ = home.home;
+    e2e::AppTest::SetUp();
+  }
+
+  void SetUpWithDisplay() override {
+    home_ = throwaway_home().home;
     ASSERT_NO_FATAL_FAILURE(reset_home());
 
     site_.respond("/attachment", attachment(existing_name));
     site_.respond("/nameless", attachment(".."));
     site_.respond("/redirect", {.status = 302, .headers = {{"Location", site_.url("/attachment")}}});
     site_.page("/", link_page);
-    app_ = e2e::start_app();
-    ASSERT_TRUE(app_);
-    webview_ = app_->window("main")->webview;
+    ASSERT_TRUE(start());
   }
 
   // Only the user's own file in the download folder.
@@ -329,9 +330,6 @@ protected:
   }
 
   fs::path home_;
-  LoopbackServer site_;
-  std::unique_ptr<e2e::App> app_;
-  WebKitWebView* webview_ = nullptr;
 };
 
 // Script-started: the engine counts a script run through its API as a gesture, so each page

@@ -2,7 +2,7 @@
 // reached and a web process that ended show the shell's page, which names the address, gets no
 // command rights and retries only when asked; Alt+Left/Right, the mouse's side buttons, F5 and
 // Ctrl+R work from real input even on a page that tries to swallow them.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include "lib.hpp"
 
@@ -125,18 +125,12 @@ bool click_try_again(WebKitWebView* webview) {
   return e2e::click_at(webview, point[0].get<int>(), point[1].get<int>());
 }
 
-class ErrorPage : public ::testing::Test {
+class ErrorPage : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-    app_ = e2e::start_app();
-    ASSERT_TRUE(app_);
-    webview_ = app_->window("main")->webview;
+  void SetUpWithDisplay() override {
+    ASSERT_TRUE(start());
     ASSERT_TRUE(e2e::load(webview_, local_page));
   }
-
-  std::unique_ptr<e2e::App> app_;
-  WebKitWebView* webview_ = nullptr;
 };
 
 TEST_F(ErrorPage, ASiteThatCannotBeReachedShowsTheShellsPage) {

@@ -1,7 +1,7 @@
 // The greeting page served from the bundle on the real engine: it loads its script, style sheet
 // and images from the application-local origin, greets the name typed into it, in the light and
 // the dark scheme, and shows every reply literally. Screenshots of both schemes are kept.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,10 @@ namespace {
 using e2e::run_script;
 using nlohmann::json;
 
-class GreetingPage : public ::testing::Test {
+class GreetingPage : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-    app_ = e2e::start_app();
-    ASSERT_TRUE(app_);
-    webview_ = app_->window("main")->webview;
+  void SetUpWithDisplay() override {
+    ASSERT_TRUE(start());
     ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
   }
   void TearDown() override {
@@ -70,9 +67,6 @@ protected:
     EXPECT_EQ(cairo_surface_write_to_png(surface, (dir / name).c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(surface);
   }
-
-  std::unique_ptr<e2e::App> app_;
-  WebKitWebView* webview_ = nullptr;
 };
 
 TEST_F(GreetingPage, LoadsEveryFileFromTheBundle) {

@@ -1,7 +1,7 @@
 // What a hostile site's frames cannot do on the real engine: end the page's process with a
 // redirect to a file, or show the local front end inside its page, however its frames and its
 // navigations are arranged in time.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,12 @@ constexpr const char* site_style =
     "<style>html,body{margin:0;height:100%;background:#00ff00}"
     "iframe{position:fixed;left:0;top:0;width:300px;height:200px;border:0}</style>";
 
-class HostileFrames : public ::testing::Test {
+class HostileFrames : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+  void SetUpWithDisplay() override {
     casement::Builder builder;
     builder.launcher(std::make_unique<e2e::RecordingLauncher>(handed_));
-    app_ = e2e::start_app({}, std::move(builder));
-    ASSERT_TRUE(app_);
-    webview_ = app_->window("main")->webview;
+    ASSERT_TRUE(start({}, std::move(builder)));
     ended_handler_ = g_signal_connect(
         webview_, "web-process-terminated",
         G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer ended) {
@@ -81,10 +78,7 @@ protected:
     return static_cast<std::size_t>(std::count(site_.requests().begin(), site_.requests().end(), path));
   }
 
-  e2e::LoopbackServer site_;
   std::shared_ptr<std::vector<std::string>> handed_ = std::make_shared<std::vector<std::string>>();
-  std::unique_ptr<e2e::App> app_;
-  WebKitWebView* webview_ = nullptr;
   int ended_ = 0;
   gulong ended_handler_ = 0;
 };

@@ -1,8 +1,8 @@
 // The menu group on the real engine: a page builds a window's menu bar and a pop-up menu, a click
 // through the X server's test input reaches the page as a `menu` event, and remote pages are
 // refused.
+#include "app_fixture.hpp"
 #include "gobject_ptr.hpp"
-#include "harness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,16 @@ namespace {
 
 using nlohmann::json;
 
-class Menus : public ::testing::Test {
+class Menus : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-    app_ = e2e::start_app();
-    ASSERT_TRUE(app_);
+  void SetUpWithDisplay() override {
+    ASSERT_TRUE(start());
     window_ = app_->window("main");
   }
-  WebKitWebView* webview() const { return window_->webview; }
   // Runs a page script with `menu(command, args)` calling the menu group and the page's `menu`
   // events collected in window.got.
   json page(const std::string& body) {
-    const auto result = e2e::run_script(webview(), R"JS(
+    const auto result = e2e::run_script(webview_, R"JS(
       const menu = (command, args) => window.__CASEMENT__.invoke("plugin:menu|" + command, args);
       if (!window.got) {
         window.got = [];
@@ -34,7 +31,6 @@ protected:
   }
   json got() { return page("return window.got;"); }
 
-  std::unique_ptr<e2e::App> app_;
   const casement::gtk::NativeWindow* window_ = nullptr;
 };
 
@@ -52,9 +48,9 @@ bool ready(GtkWidget* widget) {
 }
 
 TEST_F(Menus, AClickOnTheWindowsMenuReachesThePageWithTheItemsId) {
-  ASSERT_TRUE(e2e::load(webview(), "casement://localhost/"));
-  ASSERT_TRUE(ready(GTK_WIDGET(webview())));
-  const int height_before = gtk_widget_get_allocated_height(GTK_WIDGET(webview()));
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  ASSERT_TRUE(ready(GTK_WIDGET(webview_)));
+  const int height_before = gtk_widget_get_allocated_height(GTK_WIDGET(webview_));
   EXPECT_EQ(window_->menu_bar(), nullptr);
   const json previous = page(R"JS(
     const [bar] = await menu("new", { kind: "menu" });
@@ -72,12 +68,12 @@ TEST_F(Menus, AClickOnTheWindowsMenuReachesThePageWithTheItemsId) {
   ASSERT_TRUE(ready(bar));
   // The bar sits above the web view, which fills the rest of the window and keeps its page.
   ASSERT_TRUE(e2e::run_until([&] {
-    return gtk_widget_get_allocated_height(GTK_WIDGET(webview())) < height_before;
+    return gtk_widget_get_allocated_height(GTK_WIDGET(webview_)) < height_before;
   }));
   int x = 0, y = 0;
-  ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(webview()), bar, 0, 0, &x, &y));
+  ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(webview_), bar, 0, 0, &x, &y));
   EXPECT_EQ(y, gtk_widget_get_allocated_height(bar));
-  EXPECT_EQ(gtk_widget_get_allocated_height(GTK_WIDGET(webview())) + y, height_before);
+  EXPECT_EQ(gtk_widget_get_allocated_height(GTK_WIDGET(webview_)) + y, height_before);
   EXPECT_EQ(page("return location.href;"), "casement://localhost/");
 
   GtkWidget* file = child(bar, 0);
@@ -92,13 +88,13 @@ TEST_F(Menus, AClickOnTheWindowsMenuReachesThePageWithTheItemsId) {
   EXPECT_EQ(got(), json::array({"hello"}));
 
   // A new document takes its menus along, and the window its bar.
-  ASSERT_TRUE(e2e::load(webview(), "casement://localhost/index.html"));
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/index.html"));
   EXPECT_EQ(window_->menu_bar(), nullptr);
 }
 
 TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
-  ASSERT_TRUE(e2e::load(webview(), "casement://localhost/"));
-  ASSERT_TRUE(ready(GTK_WIDGET(webview())));
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+  ASSERT_TRUE(ready(GTK_WIDGET(webview_)));
   const json answer = page(R"JS(
     const [list] = await menu("new", { kind: "menu" });
     for (const id of ["one", "two", "three"]) {
@@ -119,7 +115,7 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
   ASSERT_TRUE(ready(popup));
   // Its top left is at the point, counted from the client area's top left.
   int client_x = 0, client_y = 0, menu_x = 0, menu_y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(webview())), &client_x, &client_y);
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(webview_)), &client_x, &client_y);
   gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(popup)), &menu_x, &menu_y);
   // The menu's own margins (theme shadows) shift it by a few pixels at most.
   EXPECT_NEAR(menu_x - client_x, 60, 12);
@@ -154,9 +150,8 @@ TEST_F(Menus, APopupOpensWhereThePageSaysAndItsClickReachesThePage) {
 }
 
 TEST_F(Menus, ARemotePageIsRefusedEveryMenuCommand) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><title>remote</title><p>remote</p>");
-  ASSERT_TRUE(e2e::load(webview(), site.url("/")));
+  site_.page("/", "<!doctype html><title>remote</title><p>remote</p>");
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
   const char* commands[] = {
       "new", "append", "prepend", "insert", "remove", "remove_at", "items", "get", "popup",
       "create_default", "set_as_app_menu", "set_as_window_menu", "text", "set_text", "is_enabled",
@@ -165,7 +160,7 @@ TEST_F(Menus, ARemotePageIsRefusedEveryMenuCommand) {
   json expected = json::array();
   for (const char* command : commands)
     expected.push_back("Command plugin:menu|" + std::string(command) + " not allowed by ACL");
-  const auto result = e2e::run_script(webview(), "const commands = " + json(commands).dump() + R"JS(;
+  const auto result = e2e::run_script(webview_, "const commands = " + json(commands).dump() + R"JS(;
     const out = [];
     for (const command of commands) {
       try { await window.__CASEMENT__.invoke("plugin:menu|" + command, { kind: "menu" }); out.push("answered"); }

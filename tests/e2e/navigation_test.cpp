@@ -2,7 +2,7 @@
 // system's handlers only after a real click, mail and other schemes never replace the page, the
 // opener's link script stays out of pages that may not open links, and no other site can frame
 // the local front end.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,14 @@ std::string two_links(const std::string& left, const std::string& right, const s
          "<a href=\"" + right + "\" style=\"right:0\">right</a><script>window.marker = 'kept'</script>";
 }
 
-class Navigation : public ::testing::Test {
+class Navigation : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+  void SetUpWithDisplay() override {
     casement::Builder builder;
     builder.plugin(casement::opener::init({.intercept_links = true},
                                           std::make_unique<e2e::RecordingLauncher>(links_)));
     builder.launcher(std::make_unique<e2e::RecordingLauncher>(handed_));
-    app_ = e2e::start_app({}, std::move(builder));
-    ASSERT_TRUE(app_);
-    webview_ = app_->window("main")->webview;
+    ASSERT_TRUE(start({}, std::move(builder)));
   }
 
   // The page is the one the test loaded: nothing replaced it.
@@ -44,11 +41,8 @@ protected:
     return e2e::run_until([&] { return handed_->size() >= count; });
   }
 
-  e2e::LoopbackServer site_;
   std::shared_ptr<std::vector<std::string>> links_ = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<std::vector<std::string>> handed_ = std::make_shared<std::vector<std::string>>();
-  std::unique_ptr<e2e::App> app_;
-  WebKitWebView* webview_ = nullptr;
 };
 
 TEST_F(Navigation, ARemoteSitesNewWindowLinksAndMailOpenInTheSystemAfterARealClick) {

@@ -1,6 +1,6 @@
 // The opener on the real engine under the compiled policy: what a local page of `main` may open,
 // what the remote site and a cross-origin iframe are refused, and where clicks on links go.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <casement/opener.hpp>
 
@@ -13,16 +13,13 @@ using nlohmann::json;
 
 using e2e::RecordingLauncher;
 
-class Opener : public ::testing::Test {
+class Opener : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+  void SetUpWithDisplay() override {
     casement::Builder builder;
     builder.plugin(casement::opener::init({.intercept_links = true},
                                           std::make_unique<RecordingLauncher>(opened_)));
-    app_ = e2e::start_app({}, std::move(builder));
-    ASSERT_TRUE(app_);
-    webview_ = app_->window("main")->webview;
+    ASSERT_TRUE(start({}, std::move(builder)));
   }
 
   // Runs the calls and reports each as ["ok"] or ["err", reason].
@@ -48,8 +45,6 @@ protected:
   }
 
   std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
-  std::unique_ptr<e2e::App> app_;
-  WebKitWebView* webview_ = nullptr;
 };
 
 TEST_F(Opener, LocalPageOpensOnlyUrlsInTheScope) {
@@ -72,19 +67,18 @@ TEST_F(Opener, LocalPageOpensOnlyUrlsInTheScope) {
 }
 
 TEST_F(Opener, RemotePageAndCrossOriginFrameAreRefused) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
-  site.page("/framed", "<!doctype html><script>window.__CASEMENT__.opener.openUrl('https://example.org/')"
-                       ".then(() => parent.postMessage('opened', '*'), (reason) => parent.postMessage(String(reason), '*'));</script>");
+  site_.page("/", e2e::remote_page);
+  site_.page("/framed", "<!doctype html><script>window.__CASEMENT__.opener.openUrl('https://example.org/')"
+                        ".then(() => parent.postMessage('opened', '*'), (reason) => parent.postMessage(String(reason), '*'));</script>");
 
-  ASSERT_TRUE(e2e::load(webview_, site.url("/")));
+  ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
   EXPECT_EQ(open_each({"https://example.org/"}),
             json::parse(R"([["err", "Command plugin:opener|open_url not allowed by ACL"]])"));
 
   ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
   const auto framed = run_script(webview_,
       "const answer = new Promise((resolve) => addEventListener('message', (e) => resolve(e.data), {once: true}));"
-      "const frame = document.createElement('iframe'); frame.src = " + json(site.url("/framed")).dump() + ";"
+      "const frame = document.createElement('iframe'); frame.src = " + json(site_.url("/framed")).dump() + ";"
       "document.body.appendChild(frame); return await answer;");
   ASSERT_TRUE(framed.ok) << framed.error;
   EXPECT_EQ(framed.json, R"("Command plugin:opener|open_url not allowed by ACL")");

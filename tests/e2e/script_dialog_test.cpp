@@ -1,7 +1,7 @@
 // A page's alert, confirm and prompt dialogs on the real engine: a page that opens them in a loop
 // cannot trap the person, whose history and reload keys still work, and after the first few
 // dialogs the shell offers to stop them.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include "dialogs/script_dialogs.hpp"
 
@@ -85,14 +85,11 @@ std::vector<std::string> label_texts(GtkDialog* dialog) {
   return texts;
 }
 
-class ScriptDialogs : public ::testing::Test {
+class ScriptDialogs : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-    app_ = e2e::start_app();
-    ASSERT_TRUE(app_);
+  void SetUpWithDisplay() override {
+    ASSERT_TRUE(start());
     window_ = app_->window("main")->window;
-    webview_ = app_->window("main")->webview;
     ASSERT_TRUE(e2e::load(webview_, local_page));
   }
 
@@ -114,10 +111,7 @@ protected:
            e2e::run_until([&] { return requests.count() > before; });
   }
 
-  e2e::LoopbackServer site_;
-  std::unique_ptr<e2e::App> app_;
   GtkWindow* window_ = nullptr;
-  WebKitWebView* webview_ = nullptr;
 };
 
 TEST_F(ScriptDialogs, HistoryAndReloadKeysLeaveAPageThatLoopsAlerts) {

@@ -2,7 +2,7 @@
 // dbus-run-session). A stand-in status notifier watcher of our own, on a thread of its own as a
 // desktop's would be in a process of its own, takes the icons' registrations; the test then plays
 // the desktop's host over D-Bus: it reads the icon, lays out and clicks its menu, and presses it.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include <status_notifier.hpp>
 
@@ -175,10 +175,9 @@ private:
   std::vector<std::string> registered_;
 };
 
-class TrayIcons : public ::testing::Test {
+class TrayIcons : public e2e::AppTest {
 protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
+  void SetUpWithDisplay() override {
     if (session_address().empty()) GTEST_SKIP() << "no session bus: run under dbus-run-session";
     host_ = connect(session_address());
     ASSERT_TRUE(host_);
@@ -191,9 +190,8 @@ protected:
         },
         this, +[](gpointer self) { static_cast<TrayIcons*>(self)->subscribed_ = false; });
     subscribed_ = true;
-    app_ = e2e::start_app();
-    ASSERT_TRUE(app_);
-    ASSERT_TRUE(e2e::load(webview(), "casement://localhost/"));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
   }
   void TearDown() override {
     app_.reset();
@@ -207,12 +205,11 @@ protected:
       g_object_unref(host_);
     }
   }
-  WebKitWebView* webview() const { return app_->window("main")->webview; }
 
   // Runs a page script with `invoke` at hand and the page's `menu` and `tray` events collected
   // in window.got.
   json page(const std::string& body) {
-    const auto result = e2e::run_script(webview(), R"JS(
+    const auto result = e2e::run_script(webview_, R"JS(
       const invoke = window.__CASEMENT__.invoke;
       if (!window.got) {
         window.got = [];
@@ -286,7 +283,6 @@ protected:
   guint subscription_ = 0;
   bool subscribed_ = false;
   std::vector<std::pair<std::string, json>> signals_;
-  std::unique_ptr<e2e::App> app_;
 };
 
 // The labels of a dbusmenu layout node's children: a label, "-" for a separator, or [label,
@@ -438,7 +434,7 @@ TEST_F(TrayIcons, TheIconRegistersWithANewWatcherAndANewDocumentTakesItOff) {
   ASSERT_TRUE(e2e::run_until([&] { return watcher->registered().size() == 1; }));
   EXPECT_EQ(watcher->registered().at(0), service);
 
-  ASSERT_TRUE(e2e::load(webview(), "casement://localhost/index.html"));
+  ASSERT_TRUE(e2e::load(webview_, "casement://localhost/index.html"));
   EXPECT_TRUE(owned_becomes(service, false));
   EXPECT_EQ(app_->shell().resources().size(), 0u);
 }

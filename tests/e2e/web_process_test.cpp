@@ -1,7 +1,7 @@
 // Pages as untrusted content on the real engine: their process runs in the engine's sandbox with
 // the bridge still answering, the powerful features they ask for are refused, and a site whose
 // certificate fails verification is never shown nor able to call the shell.
-#include "harness.hpp"
+#include "app_fixture.hpp"
 
 #include "lib.hpp"
 
@@ -29,12 +29,7 @@ namespace fs = std::filesystem;
 const char* greet_script = "return await window.__CASEMENT__.invoke('greet', {name: 'Ada'});";
 const char* greeting = R"("Hello, Ada! You've been greeted from C++!")";
 
-class WebProcess : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (!e2e::have_display()) GTEST_SKIP() << "no display";
-  }
-};
+using WebProcess = e2e::AppTest;
 
 // ---- the sandbox ----------------------------------------------------------------------------
 
@@ -54,19 +49,16 @@ TEST_F(WebProcess, RunsSandboxedAndTheBridgeStillAnswers) {
   // so) rather than the program ending.
   if (const auto reason = casement::gtk::sandbox_unavailable(casement::gtk::engine_bwrap))
     GTEST_SKIP() << "web pages run without the sandbox here: " << *reason;
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><p>remote</p>");
+  site_.page("/", e2e::remote_page);
   const auto before = e2e::web_processes();
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
+  ASSERT_TRUE(start());
   const fs::path test_binary = fs::read_symlink("/proc/self/exe");
   const fs::path extension = test_binary.parent_path() / "casement-extension/libcasement-extension.so";
 
-  for (const std::string& url : {std::string("casement://localhost/"), site.url("/")}) {
+  for (const std::string& url : {std::string("casement://localhost/"), site_.url("/")}) {
     SCOPED_TRACE(url);
-    ASSERT_TRUE(e2e::load(webview, url));
-    auto result = run_script(webview, greet_script);
+    ASSERT_TRUE(e2e::load(webview_, url));
+    auto result = run_script(webview_, greet_script);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.json, greeting);
 
@@ -185,22 +177,19 @@ const struct {
 };
 
 TEST_F(WebProcess, PagesAreRefusedEveryPowerfulFeature) {
-  e2e::LoopbackServer site;
-  site.page("/", "<!doctype html><body style='height: 100vh'><p>remote</p>");
-  auto app = e2e::start_app();
-  ASSERT_TRUE(app);
-  auto* webview = app->window("main")->webview;
+  site_.page("/", "<!doctype html><body style='height: 100vh'><p>remote</p>");
+  ASSERT_TRUE(start());
   // Stand-in camera and microphone, so that asking for them reaches a decision.
-  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(webview), TRUE);
-  for (const std::string& url : {std::string("casement://localhost/"), site.url("/")}) {
+  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(webview_), TRUE);
+  for (const std::string& url : {std::string("casement://localhost/"), site_.url("/")}) {
     SCOPED_TRACE(url);
-    ASSERT_TRUE(e2e::load(webview, url));
+    ASSERT_TRUE(e2e::load(webview_, url));
     for (const auto& a : asks) {
       SCOPED_TRACE(a.feature);
       SeenRequests seen;
-      ASSERT_TRUE(run_script(webview, on_click(a.ask)).ok);
-      ASSERT_TRUE(e2e::click(webview));
-      auto result = run_script(webview, "return await window.asked;");
+      ASSERT_TRUE(run_script(webview_, on_click(a.ask)).ok);
+      ASSERT_TRUE(e2e::click(webview_));
+      auto result = run_script(webview_, "return await window.asked;");
       ASSERT_TRUE(result.ok) << result.error;
       EXPECT_EQ(result.json, a.outcome);
       if (a.request) {
