@@ -4,6 +4,7 @@
 #include "navigation/context_menu.hpp"
 #include "navigation/gestures.hpp"
 #include "navigation/launches.hpp"
+#include "page_scripts/page_scripts.hpp"
 #include "recording_launcher.hpp"
 
 #include <casement/caller_rule.hpp>
@@ -452,6 +453,33 @@ TEST(CallerRule, OnTheCompiledPolicyOnlyLocalPagesOfMainMayOpenUrls) {
                    .admits(true, "casement://localhost/"));
   EXPECT_FALSE(casement::caller_rule(context.policy, "plugin:opener|open_path", "main")
                    .admits(true, "casement://localhost/"));
+}
+
+// Both platforms run a gated script under the rule of its command for the window it is in.
+TEST(ScriptGates, EachGatingCommandOnceInTheScriptsOrderUnderTheWindowsRule) {
+  casement::Policy p;
+  p.grants["plugin:opener|open_url"] = {entry(std::nullopt, {"main"})};
+  p.grants["plugin:window|title"] = {entry("https://*", {"*"})};
+  const std::vector<casement::PageScript> scripts = {
+      {"bridge", ""},
+      {"a", "plugin:window|title"},
+      {"b", ""},
+      {"c", "plugin:opener|open_url"},
+      {"d", "plugin:window|title"},
+  };
+  const auto main = casement::script_gates(scripts, p, "main");
+  std::vector<std::string> commands;
+  for (const auto& gate : main.gates) commands.push_back(gate.command);
+  EXPECT_EQ(commands, (std::vector<std::string>{"plugin:window|title", "plugin:opener|open_url"}));
+  ASSERT_TRUE(main.rule("plugin:opener|open_url"));
+  EXPECT_TRUE(main.rule("plugin:opener|open_url")->local);
+  ASSERT_TRUE(main.rule("plugin:window|title"));
+  EXPECT_TRUE(main.rule("plugin:window|title")->admits(false, "https://community.example.org/"));
+  EXPECT_EQ(main.rule("plugin:opener|open_path"), nullptr);
+
+  const auto other = casement::script_gates(scripts, p, "other");
+  ASSERT_TRUE(other.rule("plugin:opener|open_url"));
+  EXPECT_FALSE(other.rule("plugin:opener|open_url")->local);
 }
 
 }  // namespace

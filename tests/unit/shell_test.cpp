@@ -2,6 +2,8 @@
 // reach, and what the window group turns the backend's logical pixels into.
 #include "fake_backend.hpp"
 
+#include <casement/invoke_message.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,38 @@ TEST(Shell, EveryWebViewExistsBeforeTheFirstLoad) {
   const auto orphan = start({window_entry("child", "nobody")});
   ASSERT_TRUE(orphan.error);
   EXPECT_EQ(orphan.error->message, "window \"child\" names an unknown parent \"nobody\"");
+}
+
+// A frame's message is read by the backend and answered through the core: a malformed one at
+// once with its failure, a call once it settles, decided for the web view it came from.
+TEST(Shell, AFramesMessageIsAnsweredForTheWebViewItCameFrom) {
+  auto started = start({window_entry("main"), window_entry("other")});
+  ASSERT_TRUE(started.shell);
+  const auto answers = [&](std::string_view webview,
+                           std::variant<casement::DecodedInvoke, std::string> message) {
+    std::vector<Answer> got;
+    started.shell->receive_call(webview, std::move(message),
+                                [&](const Answer& answer) { got.push_back(answer); });
+    return got;
+  };
+  const casement::DecodedInvoke all_windows{
+      "plugin:window|get_all_windows", json::object(),
+      {casement::Origin::Kind::local, "casement://localhost"}, "casement://localhost/", {}};
+
+  const auto malformed = answers("main", std::string("the name is not text"));
+  ASSERT_EQ(malformed.size(), 1u);
+  EXPECT_EQ(malformed[0].kind, Answer::Kind::failure);
+  EXPECT_EQ(malformed[0].json, "\"the name is not text\"");
+
+  const auto granted = answers("main", all_windows);
+  ASSERT_EQ(granted.size(), 1u);
+  EXPECT_EQ(granted[0].kind, Answer::Kind::success);
+  EXPECT_EQ(granted[0].json, R"(["main","other"])");
+
+  // Only the main window's pages are granted the shell's groups.
+  const auto refused = answers("other", all_windows);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].kind, Answer::Kind::failure) << refused[0].json;
 }
 
 class Events : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "generated_context.hpp"
 
+#include <casement/invoke_message.hpp>
 #include <casement/scripts.hpp>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ public:
   const casement::AppContext& context() const override { return context_; }
   const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
   casement::opener::Launcher& launcher() override { std::abort(); }
-  void dispatch(casement::Call) override {}
+  void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
+                    std::function<void(const casement::Answer&)>) override {}
   void document_committed(std::string_view) override {}
   void webview_gone(std::string_view) override {}
   void last_window_closed() override {}

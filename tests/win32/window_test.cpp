@@ -3,6 +3,8 @@
 
 #include "win32/backend.hpp"
 
+#include <casement/invoke_message.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +89,8 @@ public:
   const AppContext& context() const override { return context_; }
   const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
   casement::opener::Launcher& launcher() override { return launcher_; }
-  void dispatch(casement::Call) override {}
+  void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
+                    std::function<void(const casement::Answer&)>) override {}
   void document_committed(std::string_view) override {}
   void webview_gone(std::string_view webview) override {
     log_.push_back("gone " + std::string(webview));

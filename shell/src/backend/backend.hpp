@@ -30,6 +30,10 @@
 #include <variant>
 #include <vector>
 
+namespace casement {
+struct DecodedInvoke;  // casement/invoke_message.hpp
+}
+
 namespace casement::backend {
 
 struct Point {
@@ -218,9 +222,11 @@ public:
   virtual const std::vector<PageScript>& page_scripts() const = 0;
   // Where links and pop-ups that navigation rules hand to the system go.
   virtual opener::Launcher& launcher() = 0;
-  // A call from a frame: its origin and address as the engine reports them for that frame, and
-  // a settle that answers that frame only.
-  virtual void dispatch(Call call) = 0;
+  // A message from a frame of `webview`, as the core read it (decode_invoke), with the origin and
+  // address the engine reports for that frame; `reply` answers that frame only, at once for a
+  // malformed message and otherwise when the call settles.
+  virtual void receive_call(std::string_view webview, std::variant<DecodedInvoke, std::string> message,
+                            std::function<void(const Answer& answer)> reply) = 0;
   // The web view's main frame committed a new document; the old one is gone.
   virtual void document_committed(std::string_view webview) = 0;
   // The web view is destroyed.

@@ -12,8 +12,8 @@
 #include "window.hpp"
 
 #include "backend/platform.hpp"
+#include "page_scripts/page_scripts.hpp"
 
-#include <casement/caller_rule.hpp>
 #include <casement/window_address.hpp>
 
 #include <algorithm>
@@ -94,13 +94,8 @@ WebKitWebContext* App::web_context(bool ephemeral) {
 GVariant* App::extension_data() const {
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("a(ss)"));
-  std::vector<std::string_view> gates;
-  for (const auto& script : host_.page_scripts()) {
+  for (const auto& script : host_.page_scripts())
     g_variant_builder_add(&scripts, "(ss)", script.source.c_str(), script.for_callers_of.c_str());
-    const std::string_view gate = script.for_callers_of;
-    if (!gate.empty() && std::find(gates.begin(), gates.end(), gate) == gates.end())
-      gates.push_back(gate);
-  }
   const auto patterns = [](const std::vector<Glob>& globs) {
     GVariantBuilder texts;
     g_variant_builder_init(&texts, G_VARIANT_TYPE("as"));
@@ -110,12 +105,11 @@ GVariant* App::extension_data() const {
   GVariantBuilder rules;
   g_variant_builder_init(&rules, G_VARIANT_TYPE("a(tsbasas)"));
   for (const auto& window : windows_)
-    for (std::string_view gate : gates) {
-      const auto rule = caller_rule(host_.context().policy, gate, window->label);
+    for (const auto& [command, rule] :
+         script_gates(host_.page_scripts(), host_.context().policy, window->label).gates)
       g_variant_builder_add(&rules, "(tsb@as@as)", webkit_web_view_get_page_id(window->webview),
-                            std::string(gate).c_str(), rule.local, patterns(rule.remote_allow),
+                            command.c_str(), rule.local, patterns(rule.remote_allow),
                             patterns(rule.remote_deny));
-    }
   return g_variant_new("(a(ss)a(tsbasas))", &scripts, &rules);
 }
 

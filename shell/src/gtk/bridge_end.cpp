@@ -1,7 +1,5 @@
 #include "bridge_end.hpp"
 
-#include "gobject_ptr.hpp"
-
 #include <memory>
 
 namespace casement::gtk {
@@ -23,19 +21,12 @@ void reply(WebKitUserMessage* message, const Answer& answer) {
 gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), invoke_message) != 0) return FALSE;
   const auto& end = *static_cast<BridgeEnd*>(data);
-  auto decoded = decode_invoke(webkit_user_message_get_parameters(message));
-  if (auto* failure = std::get_if<std::string>(&decoded)) {
-    reply(message, Answer::failure_text(*failure));
-    return TRUE;
-  }
-  auto& call = std::get<DecodedInvoke>(decoded);
-  end.host.dispatch(Call{std::move(call.name), std::move(call.payload),
-                               Caller{end.label, end.label, std::move(call.origin), std::move(call.url)},
-                               [held = GObjectPtr<WebKitUserMessage>(WEBKIT_USER_MESSAGE(g_object_ref(message)))](
-                                   std::optional<Answer> answer) {
-                                 // The dispatcher never hands back an empty answer.
-                                 if (answer) reply(held.get(), *answer);
-                               }});
+  end.host.receive_call(
+      end.label, decode_invoke(webkit_user_message_get_parameters(message)),
+      [held = std::shared_ptr<WebKitUserMessage>(WEBKIT_USER_MESSAGE(g_object_ref(message)),
+                                                 g_object_unref)](const Answer& answer) {
+        reply(held.get(), answer);
+      });
   return TRUE;
 }
 

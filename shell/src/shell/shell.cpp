@@ -1,23 +1,13 @@
 #include "shell.hpp"
 
 #include "groups/groups.hpp"
+#include "page_scripts/page_scripts.hpp"
 
-#include <casement/scripts.hpp>
+#include <casement/invoke_message.hpp>
 #include <casement/window_address.hpp>
 
 
 namespace casement {
-
-std::vector<PageScript> assemble_page_scripts(const AppContext& context,
-                                              const std::vector<std::unique_ptr<Plugin>>& plugins) {
-  std::vector<PageScript> scripts;
-  scripts.push_back(
-      {context.config.app.global_script_interface ? std::string(scripts::bridge) : "", {}});
-  for (const auto& script : context.plugin_scripts) scripts.push_back({script, {}});
-  for (const auto& plugin : plugins)
-    for (auto& script : plugin->page_scripts()) scripts.push_back(std::move(script));
-  return scripts;
-}
 
 Shell::Shell(Builder& builder, AppContext context)
     : context_(std::move(context)),
@@ -25,6 +15,20 @@ Shell::Shell(Builder& builder, AppContext context)
       page_scripts_(assemble_page_scripts(context_, builder.plugins())) {}
 
 Shell::~Shell() { resources_.clear(); }
+
+void Shell::receive_call(std::string_view webview, std::variant<DecodedInvoke, std::string> message,
+                         std::function<void(const Answer& answer)> reply) {
+  if (auto* failure = std::get_if<std::string>(&message)) return reply(Answer::failure_text(*failure));
+  auto& call = std::get<DecodedInvoke>(message);
+  // A web view is labelled like its window.
+  const std::string label(webview);
+  dispatcher_->dispatch(Call{std::move(call.name), std::move(call.payload),
+                             Caller{label, label, std::move(call.origin), std::move(call.url)},
+                             [reply = std::move(reply)](std::optional<Answer> answer) {
+                               // The dispatcher never hands back an empty answer.
+                               if (answer) reply(*answer);
+                             }});
+}
 
 std::optional<RunError> Shell::create_windows() {
   const auto& config = context_.config;

@@ -17,12 +17,6 @@
 
 namespace casement {
 
-// The page scripts in the order every frame runs them: the global script interface first (empty
-// when the record turns it off, so the web process installs nothing), then the record's plug-in
-// scripts, then each plug-in's with its gate.
-std::vector<PageScript> assemble_page_scripts(const AppContext& context,
-                                              const std::vector<std::unique_ptr<Plugin>>& plugins);
-
 // The running application, whatever the platform: owns the context, the launcher, the page
 // scripts, the dispatcher with the shell's own command groups, the event listeners and the
 // backend. Lives on the thread that runs the event loop.
@@ -50,7 +44,8 @@ public:
   const AppContext& context() const override { return context_; }
   const std::vector<PageScript>& page_scripts() const override { return page_scripts_; }
   opener::Launcher& launcher() override { return *launcher_; }
-  void dispatch(Call call) override { dispatcher_->dispatch(std::move(call)); }
+  void receive_call(std::string_view webview, std::variant<DecodedInvoke, std::string> message,
+                    std::function<void(const Answer& answer)> reply) override;
   // What a document registered or made goes with it.
   void document_committed(std::string_view webview) override { forget(webview); }
   void webview_gone(std::string_view webview) override { forget(webview); }

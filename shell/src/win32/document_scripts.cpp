@@ -1,7 +1,8 @@
 #include "document_scripts.hpp"
 
+#include "page_scripts/page_scripts.hpp"
+
 #include <casement/call_limit.hpp>
-#include <casement/caller_rule.hpp>
 #include <casement/json_text.hpp>
 #include <casement/local_origin.hpp>
 
@@ -33,13 +34,14 @@ std::vector<std::string> document_scripts(const backend::Host& host, std::string
   std::vector<std::string> out{transport_script(bridge)};
   // As on Linux: without the global script interface no page script runs.
   if (bridge.empty()) return out;
+  const auto plan = script_gates(page_scripts, host.context().policy, window_label);
   for (std::size_t i = 1; i < page_scripts.size(); ++i) {
     const auto& script = page_scripts[i];
     if (script.for_callers_of.empty()) {
       out.push_back(script.source);
       continue;
     }
-    const auto rule = caller_rule(host.context().policy, script.for_callers_of, window_label);
+    const CallerRule& rule = *plan.rule(script.for_callers_of);
     if (rule.local) out.push_back(gated_script(script.source, rule));
   }
   return out;

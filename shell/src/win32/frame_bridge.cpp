@@ -173,18 +173,10 @@ void FrameBridge::receive(ICoreWebView2WebMessageReceivedEventArgs* args,
   // A message without an id is answered all the same, as on Linux; the transport never sends
   // one so, and ignores an answer that names no call.
   const auto id = message ? message->id : std::nullopt;
-  auto decoded = decode_invoke(std::move(message));
-  if (auto* failure = std::get_if<std::string>(&decoded)) {
-    post(encode_answer_text(id, Answer::failure_text(*failure)));
-    return;
-  }
-  auto& call = std::get<DecodedInvoke>(decoded);
-  host_.dispatch(Call{std::move(call.name), std::move(call.payload),
-                      Caller{label_, label_, std::move(call.origin), std::move(call.url)},
-                      [post = std::move(post), id](std::optional<Answer> answer) {
-                        // The dispatcher never hands back an empty answer.
-                        if (answer) post(encode_answer_text(id, *answer));
-                      }});
+  host_.receive_call(label_, decode_invoke(std::move(message)),
+                     [post = std::move(post), id](const Answer& answer) {
+                       post(encode_answer_text(id, answer));
+                     });
 }
 
 }  // namespace casement::win32
