@@ -1,13 +1,18 @@
 // The "app" group: what the application and the shell say about themselves.
 #include "groups/app_path_resources.hpp"
+#include "groups/command_table.hpp"
 
 #include <casement/semver.hpp>
+
+#include <array>
 
 namespace casement {
 namespace {
 
 // The project's version, from the build.
-constexpr std::string_view shell_version = CASEMENT_VERSION;
+constexpr std::string_view casement_version = CASEMENT_VERSION;
+
+using nlohmann::json;
 
 class AppGroup final : public Plugin {
 public:
@@ -15,16 +20,19 @@ public:
   std::string_view name() const override { return "app"; }
 
   bool handle(PluginCall call) override {
-    std::string value;
-    if (call.command == "name") value = package_.name;
-    else if (call.command == "version") value = semver_text(package_.version);
-    else if (call.command == "shell_version") value = shell_version;
-    else return false;
-    call.request.answer.resolve_text(value);
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<AppGroup>>({
+        {"name", &AppGroup::package_name},
+        {"version", &AppGroup::version},
+        {"shell_version", &AppGroup::shell_version},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
+  Reply package_name(Arguments&, const Caller&) { return json(package_.name); }
+  Reply version(Arguments&, const Caller&) { return json(semver_text(package_.version)); }
+  Reply shell_version(Arguments&, const Caller&) { return json(casement_version); }
+
   PackageInfo package_;
 };
 

@@ -1,5 +1,14 @@
 #pragma once
-// A group's commands as a table of its member functions, each giving JSON or a failure text.
+// How every command group is written: a class whose `handle` runs its table of commands, each a
+// member function that reads its arguments, gives `args.failure()` once one is bad, and
+// otherwise its Reply.
+//
+//   bool handle(PluginCall call) override {
+//     static constexpr auto commands = std::to_array<GroupCommand<MyGroup>>({
+//         {"name", &MyGroup::name_of},
+//     });
+//     return run_command(*this, commands, call);
+//   }
 
 #include <casement/arguments.hpp>
 #include <casement/plugin.hpp>
@@ -9,19 +18,31 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace casement {
 
-using Reply = std::variant<nlohmann::json, std::string>;
+// A JSON text the command wrote itself, for a value too large to build as JSON first.
+struct JsonText {
+  std::string text;
+};
+
+// What a command gives: the value the page receives, the failure text it sees, or the value's
+// JSON text.
+using Reply = std::variant<nlohmann::json, std::string, JsonText>;
+
+// The failure of a command that another platform has and this one does not.
+inline Reply not_supported() { return std::string("not supported on this platform"); }
 
 template <class Group>
 using GroupCommand = std::pair<std::string_view, Reply (Group::*)(Arguments&, const Caller&)>;
 
 // Runs the command of `table` that `call` names and answers the page; false when it names none.
 template <class Group>
-bool run_command(Group& group, std::span<const GroupCommand<Group>> table, PluginCall& call) {
+bool run_command(Group& group, std::type_identity_t<std::span<const GroupCommand<Group>>> table,
+                 PluginCall& call) {
   for (const auto& [command, run] : table) {
     if (command != call.command) continue;
     Arguments args(call.command, call.request.payload);
@@ -29,7 +50,10 @@ bool run_command(Group& group, std::span<const GroupCommand<Group>> table, Plugi
     auto& answer = call.request.answer;
     if (auto* failure = std::get_if<std::string>(&reply)) {
       answer.reject_text(*failure);
+    } else if (auto* text = std::get_if<JsonText>(&reply)) {
+      answer.send(Answer::success(std::move(text->text)));
     } else {
+      // Invalid UTF-8 in a page's or the system's text is replaced, not thrown on.
       const auto& value = std::get<nlohmann::json>(reply);
       answer.send(Answer::success(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     }

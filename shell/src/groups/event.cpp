@@ -10,11 +10,13 @@
 // listener's web view.
 #include "groups.hpp"
 
+#include "command_table.hpp"
 #include "events/delivery.hpp"
 
 #include <casement/arguments.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace casement {
 namespace {
@@ -48,44 +50,43 @@ public:
   std::string_view name() const override { return "event"; }
 
   bool handle(PluginCall call) override {
-    if (call.command == "listen") listen(call);
-    else if (call.command == "unlisten") unlisten(call);
-    else if (call.command == "emit") emit(call, false);
-    else if (call.command == "emit_to") emit(call, true);
-    else return false;
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<EventGroup>>({
+        {"listen", &EventGroup::listen},
+        {"unlisten", &EventGroup::unlisten},
+        {"emit", &EventGroup::emit},
+        {"emit_to", &EventGroup::emit_to},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
-  void listen(PluginCall& call) {
-    auto& answer = call.request.answer;
-    Arguments args(call.command, call.request.payload);
+  Reply listen(Arguments& args, const Caller& caller) {
     auto event = event_name(args);
     const auto handler = args.id("handler");
-    if (args.failed()) return answer.reject_text(args.failure());
-    const std::string& label = call.request.caller.webview;
-    if (!backend_.webview(label)) return answer.reject_text("web view `" + label + "` not found");
-    const std::uint32_t id = listeners_.listen(std::move(*event), label, *handler);
-    answer.send(Answer::success(std::to_string(id)));
+    if (args.failed()) return args.failure();
+    const std::string& label = caller.webview;
+    if (!backend_.webview(label)) return "web view `" + label + "` not found";
+    return json(listeners_.listen(std::move(*event), label, *handler));
   }
 
-  void unlisten(PluginCall& call) {
-    auto& answer = call.request.answer;
-    Arguments args(call.command, call.request.payload);
+  Reply unlisten(Arguments& args, const Caller& caller) {
     const auto event = event_name(args);
     const auto id = args.id("eventId");
-    if (args.failed()) return answer.reject_text(args.failure());
-    listeners_.unlisten(*event, *id, call.request.caller.webview);
-    answer.send(Answer::success("null"));
+    if (args.failed()) return args.failure();
+    listeners_.unlisten(*event, *id, caller.webview);
+    return json(nullptr);
   }
 
-  void emit(PluginCall& call, bool targeted) {
-    auto& answer = call.request.answer;
-    Arguments args(call.command, call.request.payload);
-    std::optional<std::string> target;
-    if (targeted) target = args.text("target");
+  Reply emit(Arguments& args, const Caller&) { return deliver_all(args, std::nullopt); }
+  Reply emit_to(Arguments& args, const Caller&) {
+    auto target = args.text("target");
+    return deliver_all(args, target);
+  }
+
+  // To every listener of `event`, or only to those in the web view or window `target`.
+  Reply deliver_all(Arguments& args, const std::optional<std::string>& target) {
     const auto event = event_name(args);
-    if (args.failed()) return answer.reject_text(args.failure());
+    if (args.failed()) return args.failure();
     const json payload = args.value("payload");
 
     // The scripts run later, in the web processes: nothing here changes the listener list.
@@ -95,7 +96,7 @@ private:
       if (!webview || (target && *target != l.webview && *target != webview->window_label())) continue;
       deliver(*webview, l, payload);
     }
-    answer.send(Answer::success("null"));
+    return json(nullptr);
   }
 
   backend::Backend& backend_;

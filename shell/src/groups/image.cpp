@@ -1,5 +1,6 @@
 // The "image" group: images a page makes from RGBA pixels, from encoded bytes or from a file,
 // kept in the resource table (menus and tray icons take them by id), and read back.
+#include "groups/command_table.hpp"
 #include "groups/image_group.hpp"
 #include "image/image_limits.hpp"
 #include "image/image_resource.hpp"
@@ -19,12 +20,6 @@ namespace casement {
 namespace {
 
 using nlohmann::json;
-
-struct Failed {
-  std::string text;
-};
-// The answer's JSON text, or the failure the page sees.
-using Result = std::variant<std::string, Failed>;
 
 // The member `key` when it is a sequence; otherwise the failure is recorded.
 const json* sequence(Arguments& args, std::string_view key) {
@@ -54,26 +49,26 @@ std::optional<std::vector<std::uint8_t>> bytes_of(Arguments& args, std::string_v
 
 // An absolute path of a regular file, read whole: at most max_encoded_image_bytes, so that a
 // page can make the shell read neither a huge file nor a device.
-std::variant<std::vector<std::uint8_t>, Failed> read_image_file(const std::string& text) {
+std::variant<std::vector<std::uint8_t>, std::string> read_image_file(const std::string& text) {
   namespace fs = std::filesystem;
-  if (text.find('\0') != std::string::npos) return Failed{"image path holds a NUL character"};
+  if (text.find('\0') != std::string::npos) return std::string("image path holds a NUL character");
   // UTF-8, whatever the platform's narrow encoding.
   const fs::path path(std::u8string(text.begin(), text.end()));
-  if (!path.is_absolute()) return Failed{"image path must be absolute: " + text};
+  if (!path.is_absolute()) return "image path must be absolute: " + text;
   std::error_code error;
   const auto status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return Failed{"no file at " + text};
-  if (error) return Failed{"cannot read " + text + ": " + error.message()};
-  if (!fs::is_regular_file(status)) return Failed{text + " is not a file"};
+  if (status.type() == fs::file_type::not_found) return "no file at " + text;
+  if (error) return "cannot read " + text + ": " + error.message();
+  if (!fs::is_regular_file(status)) return text + " is not a file";
   const auto size = fs::file_size(path, error);
-  if (error) return Failed{"cannot read " + text + ": " + error.message()};
-  if (auto refusal = encoded_size_refusal(size)) return Failed{std::move(*refusal)};
+  if (error) return "cannot read " + text + ": " + error.message();
+  if (auto refusal = encoded_size_refusal(size)) return std::move(*refusal);
 
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes(size);
   // A file that grew since is read up to the size it had; one that shrank, as far as it goes.
   if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (!in && !in.eof()) return Failed{"cannot read " + text};
+  if (!in && !in.eof()) return "cannot read " + text;
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
@@ -111,83 +106,85 @@ public:
   std::string_view name() const override { return "image"; }
 
   bool handle(PluginCall call) override {
-    auto& answer = call.request.answer;
-    Arguments args(call.command, call.request.payload);
-    auto result = run(call.command, args, call.request.caller.webview);
-    if (!result) return false;
-    if (args.failed()) answer.reject_text(args.failure());
-    else if (const auto* failed = std::get_if<Failed>(&*result)) answer.reject_text(failed->text);
-    else answer.send(Answer::success(std::get<std::string>(*result)));
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<ImageGroup>>({
+        {"new", &ImageGroup::from_pixels},
+        {"from_bytes", &ImageGroup::from_bytes},
+        {"from_path", &ImageGroup::from_path},
+        {"rgba", &ImageGroup::rgba},
+        {"size", &ImageGroup::size},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
-  // The command's answer or failure, or nothing for a command of another group. After an
-  // argument failure the answer is not used.
-  std::optional<Result> run(std::string_view command, Arguments& args, const std::string& webview) {
-    if (command == "new") return from_pixels(args, webview);
-    if (command == "from_bytes") return from_bytes(args, webview);
-    if (command == "from_path") return from_path(args, webview);
-    if (command == "rgba" || command == "size") {
-      const auto rid = args.id("rid");
-      if (!rid) return Result{};
-      const auto found = table_.find<Image>(*rid, webview);
-      if (const auto* failure = std::get_if<std::string>(&found)) return Failed{*failure};
-      const RgbaImage& image = std::get<Image*>(found)->rgba();
-      if (command == "rgba") return pixels_text(image.pixels);
-      return json{{"width", image.width}, {"height", image.height}}.dump();
-    }
-    return std::nullopt;
+  // The caller's image `rid` names, read by `read`.
+  template <class Read>
+  Reply on_image(Arguments& args, const Caller& caller, Read read) {
+    const auto rid = args.id("rid");
+    if (args.failed()) return args.failure();
+    const auto found = table_.find<Image>(*rid, caller.webview);
+    if (const auto* failure = std::get_if<std::string>(&found)) return *failure;
+    return read(std::get<Image*>(found)->rgba());
   }
 
-  Result from_pixels(Arguments& args, const std::string& webview) {
+  Reply rgba(Arguments& args, const Caller& caller) {
+    return on_image(args, caller,
+                    [](const RgbaImage& image) { return JsonText{pixels_text(image.pixels)}; });
+  }
+  Reply size(Arguments& args, const Caller& caller) {
+    return on_image(args, caller, [](const RgbaImage& image) {
+      return json{{"width", image.width}, {"height", image.height}};
+    });
+  }
+
+  Reply from_pixels(Arguments& args, const Caller& caller) {
     const json* rgba = sequence(args, "rgba");
     const auto width = args.id("width");
     const auto height = args.id("height");
-    if (args.failed()) return {};
-    if (auto refusal = image_size_refusal(*width, *height)) return Failed{std::move(*refusal)};
+    if (args.failed()) return args.failure();
+    if (auto refusal = image_size_refusal(*width, *height)) return std::move(*refusal);
     // Within the limits this is at most 256 MiB: no overflow.
     const std::uint64_t expected = std::uint64_t{4} * *width * *height;
     if (rgba->size() != expected) {
       args.fail("rgba", std::to_string(rgba->size()) + " bytes for " + std::to_string(*width) +
                             "x" + std::to_string(*height) + " pixels, expected " +
                             std::to_string(expected) + " (4 a pixel)");
-      return {};
+      return args.failure();
     }
     auto pixels = bytes_of(args, "rgba", *rgba);
-    if (!pixels) return {};
-    return add(webview, RgbaImage{*width, *height, std::move(*pixels)});
+    if (!pixels) return args.failure();
+    return add(caller.webview, RgbaImage{*width, *height, std::move(*pixels)});
   }
 
-  Result from_bytes(Arguments& args, const std::string& webview) {
+  Reply from_bytes(Arguments& args, const Caller& caller) {
     const json* items = sequence(args, "bytes");
-    if (!items) return {};
-    if (auto refusal = encoded_size_refusal(items->size())) return Failed{std::move(*refusal)};
+    if (!items) return args.failure();
+    if (auto refusal = encoded_size_refusal(items->size())) return std::move(*refusal);
     const auto bytes = bytes_of(args, "bytes", *items);
-    if (!bytes) return {};
-    return decoded(decode_(*bytes), webview);
+    if (!bytes) return args.failure();
+    return decoded(decode_(*bytes), caller.webview);
   }
 
-  Result from_path(Arguments& args, const std::string& webview) {
+  Reply from_path(Arguments& args, const Caller& caller) {
     const auto path = args.text("path");
-    if (!path) return {};
+    if (!path) return args.failure();
     auto bytes = read_image_file(*path);
-    if (auto* failed = std::get_if<Failed>(&bytes)) return std::move(*failed);
-    return decoded(decode_(std::get<std::vector<std::uint8_t>>(bytes)), webview);
+    if (auto* failure = std::get_if<std::string>(&bytes)) return std::move(*failure);
+    return decoded(decode_(std::get<std::vector<std::uint8_t>>(bytes)), caller.webview);
   }
 
   // What the platform decoded, checked against the form and limits it promises.
-  Result decoded(ImageDecoding decoding, const std::string& webview) {
-    if (auto* failure = std::get_if<std::string>(&decoding)) return Failed{std::move(*failure)};
+  Reply decoded(ImageDecoding decoding, const std::string& webview) {
+    if (auto* failure = std::get_if<std::string>(&decoding)) return std::move(*failure);
     auto& image = std::get<RgbaImage>(decoding);
-    if (auto refusal = image_size_refusal(image.width, image.height)) return Failed{std::move(*refusal)};
+    if (auto refusal = image_size_refusal(image.width, image.height)) return std::move(*refusal);
     if (image.pixels.size() != std::uint64_t{4} * image.width * image.height)
-      return Failed{"the image decoder gave pixels that do not fit the image's size"};
+      return std::string("the image decoder gave pixels that do not fit the image's size");
     return add(webview, std::move(image));
   }
 
-  std::string add(const std::string& webview, RgbaImage image) {
-    return std::to_string(table_.add(webview, std::make_unique<Image>(std::move(image))));
+  json add(const std::string& webview, RgbaImage image) {
+    return json(table_.add(webview, std::make_unique<Image>(std::move(image))));
   }
 
   ImageDecoder decode_;

@@ -12,6 +12,7 @@
 
 #include <casement/arguments.hpp>
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 
@@ -19,8 +20,6 @@ namespace casement {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::string_view unsupported = "not supported on this platform";
 
 enum class Property { text, enabled, checked, accelerator, icon };
 
@@ -91,7 +90,7 @@ public:
   std::string_view name() const override { return "menu"; }
 
   bool handle(PluginCall call) override {
-    static constexpr GroupCommand<MenuGroup> commands[] = {
+    static constexpr auto commands = std::to_array<GroupCommand<MenuGroup>>({
         {"new", &MenuGroup::make},
         {"create_default", &MenuGroup::create_default},
         {"append", &MenuGroup::append},
@@ -114,8 +113,8 @@ public:
         {"set_as_app_menu", &MenuGroup::not_here},
         {"set_as_windows_menu_for_nsapp", &MenuGroup::not_here},
         {"set_as_help_menu_for_nsapp", &MenuGroup::not_here},
-    };
-    return run_command<MenuGroup>(*this, commands, call);
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
@@ -433,7 +432,7 @@ private:
   Reply set_accelerator(Arguments& a, const Caller& c) { return set(a, c, Property::accelerator); }
   Reply set_icon(Arguments& a, const Caller& c) { return set(a, c, Property::icon); }
 
-  Reply not_here(Arguments&, const Caller&) { return std::string(unsupported); }
+  Reply not_here(Arguments&, const Caller&) { return not_supported(); }
 
   ResourceTable& table_;
   std::shared_ptr<ShownMenus> shown_;

@@ -1,13 +1,13 @@
 // The "path" group: the user's and the application's directories, and path texts with POSIX
 // rules. Only resolve_directory asks the platform anything; the rest is text.
 #include "groups/app_path_resources.hpp"
+#include "groups/command_table.hpp"
 #include "path/posix_path.hpp"
 
 #include <casement/arguments.hpp>
 
 #include <array>
 #include <optional>
-#include <variant>
 
 namespace casement {
 namespace {
@@ -62,11 +62,6 @@ const Directory* named_directory(const json& value) {
   return nullptr;
 }
 
-struct Failed {
-  std::string text;
-};
-using Result = std::variant<json, Failed>;
-
 class PathGroup final : public Plugin {
 public:
   PathGroup(std::string identifier, std::unique_ptr<const PlatformDirectories> platform)
@@ -74,66 +69,68 @@ public:
   std::string_view name() const override { return "path"; }
 
   bool handle(PluginCall call) override {
-    auto& answer = call.request.answer;
-    Arguments args(call.command, call.request.payload);
-    auto result = run(call.command, args);
-    if (!result) return false;
-    if (args.failed()) answer.reject_text(args.failure());
-    else if (const auto* failed = std::get_if<Failed>(&*result)) answer.reject_text(failed->text);
-    else
-      answer.send(Answer::success(
-          std::get<json>(*result).dump(-1, ' ', false, json::error_handler_t::replace)));
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<PathGroup>>({
+        {"resolve_directory", &PathGroup::resolve_directory},
+        {"resolve", &PathGroup::resolve},
+        {"join", &PathGroup::join},
+        {"normalize", &PathGroup::normalize},
+        {"dirname", &PathGroup::dirname},
+        {"extname", &PathGroup::extname},
+        {"basename", &PathGroup::basename},
+        {"is_absolute", &PathGroup::is_absolute},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
-  // The command's value or failure, or nothing for a command of another group. After an
-  // argument failure the value is not used.
-  std::optional<Result> run(std::string_view command, Arguments& args) const {
-    if (command == "resolve_directory") return resolve_directory(args);
-    if (command == "resolve") {
-      const auto paths = args.texts("paths");
-      return paths ? json(posix_path::resolve(*paths, platform_->current())) : json();
-    }
-    if (command == "join") {
-      const auto paths = args.texts("paths");
-      return paths ? json(posix_path::join(*paths)) : json();
-    }
-    using Single = std::string (*)(std::string_view);
-    Single single = nullptr;
-    if (command == "normalize") single = posix_path::normalize;
-    else if (command == "dirname") single = posix_path::dirname;
-    else if (command == "extname") single = posix_path::extname;
-    if (single) {
-      const auto path = args.text("path");
-      return path ? json(single(*path)) : json();
-    }
-    if (command == "basename") {
-      const auto path = args.text("path");
-      const auto suffix = args.optional_text("ext");
-      return path ? json(posix_path::basename(*path, suffix.value_or(""))) : json();
-    }
-    if (command == "is_absolute") {
-      const auto path = args.text("path");
-      return path ? json(posix_path::is_absolute(*path)) : json();
-    }
-    return std::nullopt;
+  Reply resolve(Arguments& args, const Caller&) {
+    const auto paths = args.texts("paths");
+    if (args.failed()) return args.failure();
+    return json(posix_path::resolve(*paths, platform_->current()));
   }
 
-  Result resolve_directory(Arguments& args) const {
+  Reply join(Arguments& args, const Caller&) {
+    const auto paths = args.texts("paths");
+    if (args.failed()) return args.failure();
+    return json(posix_path::join(*paths));
+  }
+
+  // A command that makes one path text of another.
+  static Reply one_path(Arguments& args, std::string (*apply)(std::string_view)) {
+    const auto path = args.text("path");
+    if (args.failed()) return args.failure();
+    return json(apply(*path));
+  }
+  Reply normalize(Arguments& args, const Caller&) { return one_path(args, posix_path::normalize); }
+  Reply dirname(Arguments& args, const Caller&) { return one_path(args, posix_path::dirname); }
+  Reply extname(Arguments& args, const Caller&) { return one_path(args, posix_path::extname); }
+
+  Reply basename(Arguments& args, const Caller&) {
+    const auto path = args.text("path");
+    const auto suffix = args.optional_text("ext");
+    if (args.failed()) return args.failure();
+    return json(posix_path::basename(*path, suffix.value_or("")));
+  }
+
+  Reply is_absolute(Arguments& args, const Caller&) {
+    const auto path = args.text("path");
+    if (args.failed()) return args.failure();
+    return json(posix_path::is_absolute(*path));
+  }
+
+  Reply resolve_directory(Arguments& args, const Caller&) {
     const json* value = args.member("directory");
     const auto rest = args.optional_text("path");
-    if (!value || args.failed()) return json();
+    if (!value || args.failed()) return args.failure();
     const auto* directory = named_directory(*value);
     if (!directory) {
       args.fail("directory", "unknown directory " + describe(*value) +
                                  ", expected a name such as \"appData\" or a number from 1 to 23");
-      return json();
+      return args.failure();
     }
     const auto base = platform_->find(directory->base);
     if (!base)
-      return Failed{"the " + std::string(directory->name) +
-                    " directory is not known on this system"};
+      return "the " + std::string(directory->name) + " directory is not known on this system";
     // The platform's own answer stands as it is.
     if (!directory->app && !rest) return json(*base);
     const std::string parts[] = {*base, directory->app ? identifier_ : std::string(),

@@ -1,7 +1,10 @@
 // The "resources" group: closing what a page holds by resource id.
 #include "groups/app_path_resources.hpp"
+#include "groups/command_table.hpp"
 
 #include <casement/arguments.hpp>
+
+#include <array>
 
 namespace casement {
 namespace {
@@ -13,17 +16,20 @@ public:
   std::string_view name() const override { return "resources"; }
 
   bool handle(PluginCall call) override {
-    if (call.command != "close") return false;
-    Arguments args(call.command, call.request.payload);
-    const auto rid = args.id("rid");
-    auto& answer = call.request.answer;
-    if (args.failed()) answer.reject_text(args.failure());
-    else if (!table_.close(*rid, call.request.caller.webview)) answer.reject_text(ResourceTable::invalid(*rid));
-    else answer.send(Answer::success("null"));
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<ResourcesGroup>>({
+        {"close", &ResourcesGroup::close},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
+  Reply close(Arguments& args, const Caller& caller) {
+    const auto rid = args.id("rid");
+    if (args.failed()) return args.failure();
+    if (!table_.close(*rid, caller.webview)) return ResourceTable::invalid(*rid);
+    return nlohmann::json(nullptr);
+  }
+
   ResourceTable& table_;
 };
 

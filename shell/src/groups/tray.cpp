@@ -10,14 +10,13 @@
 
 #include <casement/arguments.hpp>
 
+#include <array>
 #include <filesystem>
 
 namespace casement {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::string_view unsupported = "not supported on this platform";
 
 // A directory for files the icon needs. This platform's icons travel as pixels over D-Bus and
 // need none, so the path is checked and nothing is written there.
@@ -38,7 +37,7 @@ public:
   std::string_view name() const override { return "tray"; }
 
   bool handle(PluginCall call) override {
-    static constexpr GroupCommand<TrayGroup> commands[] = {
+    static constexpr auto commands = std::to_array<GroupCommand<TrayGroup>>({
         {"new", &TrayGroup::make},
         {"get_by_id", &TrayGroup::get_by_id},
         {"remove_by_id", &TrayGroup::remove_by_id},
@@ -50,8 +49,8 @@ public:
         {"set_temp_dir_path", &TrayGroup::set_temp_dir_path},
         {"set_icon_as_template", &TrayGroup::not_here},
         {"set_show_menu_on_left_click", &TrayGroup::set_show_menu_on_left_click},
-    };
-    return run_command<TrayGroup>(*this, commands, call);
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
@@ -125,7 +124,7 @@ private:
     if (!given.value("iconAsTemplate").is_null()) as_template = given.flag("iconAsTemplate");
     auto temp_dir = given.optional_text("tempDirPath");
     if (given.failed()) return given.failure();
-    if (as_template.value_or(false)) return std::string(unsupported);
+    if (as_template.value_or(false)) return not_supported();
     if (temp_dir)
       if (auto refusal = temp_dir_refusal(*temp_dir)) return *refusal;
 
@@ -222,7 +221,7 @@ private:
   }
 
   // Template icons are the menu bar's of another platform.
-  Reply not_here(Arguments&, const Caller&) { return std::string(unsupported); }
+  Reply not_here(Arguments&, const Caller&) { return not_supported(); }
 
   backend::Backend& backend_;
   EventListeners& events_;

@@ -3,7 +3,11 @@
 #include "geometry.hpp"
 #include "groups.hpp"
 
+#include "command_table.hpp"
+
 #include <casement/arguments.hpp>
+
+#include <array>
 
 namespace casement {
 namespace {
@@ -16,44 +20,53 @@ public:
   std::string_view name() const override { return "webview"; }
 
   bool handle(PluginCall call) override {
-    auto& answer = call.request.answer;
-    const auto& command = call.command;
-    if (command == "get_all_webviews") {
-      json list = json::array();
-      for (const auto& label : backend_.webviews())
-        if (const backend::Webview* w = backend_.webview(label))
-          list.push_back({{"label", label}, {"windowLabel", w->window_label()}});
-      answer.send(Answer::success(list.dump()));
-      return true;
-    }
-    if (command != "webview_position" && command != "webview_size" &&
-        command != "internal_toggle_devtools")
-      return false;
-
-    Arguments args(command, call.request.payload);
-    const auto label = args.optional_text("label").value_or(call.request.caller.webview);
-    if (args.failed()) {
-      answer.reject_text(args.failure());
-      return true;
-    }
-    backend::Webview* w = backend_.webview(label);
-    if (!w) {
-      answer.reject_text("web view `" + label + "` not found");
-      return true;
-    }
-    if (command == "internal_toggle_devtools") {
-      if (w->toggle_devtools()) answer.send(Answer::success("null"));
-      else answer.reject_text("devtools are not enabled for web view `" + label + "`");
-      return true;
-    }
-    const backend::Rect area = w->bounds();
-    const json value = command == "webview_position" ? physical_position(area.position, w->scale())
-                                                     : physical_size(area.size, w->scale());
-    answer.send(Answer::success(value.dump()));
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<WebviewGroup>>({
+        {"get_all_webviews", &WebviewGroup::get_all_webviews},
+        {"webview_position", &WebviewGroup::webview_position},
+        {"webview_size", &WebviewGroup::webview_size},
+        {"internal_toggle_devtools", &WebviewGroup::internal_toggle_devtools},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
+  // What `read` gives of the web view the optional `label` names (the calling one by default)
+  // and that label.
+  template <class Read>
+  Reply on_webview(Arguments& args, const Caller& caller, Read read) {
+    const auto label = args.optional_text("label").value_or(caller.webview);
+    if (args.failed()) return args.failure();
+    backend::Webview* w = backend_.webview(label);
+    if (!w) return "web view `" + label + "` not found";
+    return read(*w, label);
+  }
+
+  Reply get_all_webviews(Arguments&, const Caller&) {
+    json list = json::array();
+    for (const auto& label : backend_.webviews())
+      if (const backend::Webview* w = backend_.webview(label))
+        list.push_back({{"label", label}, {"windowLabel", w->window_label()}});
+    return list;
+  }
+
+  Reply webview_position(Arguments& args, const Caller& caller) {
+    return on_webview(args, caller, [](backend::Webview& w, const std::string&) {
+      return physical_position(w.bounds().position, w.scale());
+    });
+  }
+  Reply webview_size(Arguments& args, const Caller& caller) {
+    return on_webview(args, caller, [](backend::Webview& w, const std::string&) {
+      return physical_size(w.bounds().size, w.scale());
+    });
+  }
+
+  Reply internal_toggle_devtools(Arguments& args, const Caller& caller) {
+    return on_webview(args, caller, [](backend::Webview& w, const std::string& label) -> Reply {
+      if (w.toggle_devtools()) return json(nullptr);
+      return "devtools are not enabled for web view `" + label + "`";
+    });
+  }
+
   backend::Backend& backend_;
 };
 

@@ -3,10 +3,12 @@
 #include "geometry.hpp"
 #include "groups.hpp"
 
+#include "command_table.hpp"
+
 #include <casement/arguments.hpp>
 
+#include <array>
 #include <optional>
-#include <utility>
 
 namespace casement {
 namespace {
@@ -18,55 +20,6 @@ using backend::WindowFlags;
 
 json monitor_or_null(const std::optional<backend::Monitor>& monitor) {
   return monitor ? monitor_json(*monitor) : json(nullptr);
-}
-
-// The yes/no questions about one window.
-constexpr std::pair<std::string_view, bool WindowFlags::*> flags[] = {
-    {"is_fullscreen", &WindowFlags::fullscreen},   {"is_minimized", &WindowFlags::minimized},
-    {"is_maximized", &WindowFlags::maximized},     {"is_focused", &WindowFlags::focused},
-    {"is_decorated", &WindowFlags::decorated},     {"is_resizable", &WindowFlags::resizable},
-    {"is_maximizable", &WindowFlags::maximizable}, {"is_minimizable", &WindowFlags::minimizable},
-    {"is_closable", &WindowFlags::closable},       {"is_visible", &WindowFlags::visible},
-    {"is_enabled", &WindowFlags::enabled},
-};
-
-// The other commands that read one window, by name.
-using Query = json (*)(Backend&, Window&);
-constexpr std::pair<std::string_view, Query> queries[] = {
-    {"scale_factor", [](Backend&, Window& w) { return json(w.scale()); }},
-    {"inner_position",
-     [](Backend&, Window& w) { return physical_position(w.inner().position, w.scale()); }},
-    {"outer_position",
-     [](Backend&, Window& w) { return physical_position(w.outer().position, w.scale()); }},
-    {"inner_size", [](Backend&, Window& w) { return physical_size(w.inner().size, w.scale()); }},
-    {"outer_size", [](Backend&, Window& w) { return physical_size(w.outer().size, w.scale()); }},
-    {"title", [](Backend&, Window& w) { return json(w.title()); }},
-    {"current_monitor", [](Backend&, Window& w) { return monitor_or_null(w.monitor()); }},
-    {"primary_monitor", [](Backend& b, Window&) { return monitor_or_null(b.primary_monitor()); }},
-    {"available_monitors",
-     [](Backend& b, Window&) {
-       json list = json::array();
-       for (const auto& monitor : b.monitors()) list.push_back(monitor_json(monitor));
-       return list;
-     }},
-    {"cursor_position", [](Backend&, Window& w) {
-       const auto cursor = w.cursor();
-       return cursor ? physical_position(cursor->position, cursor->scale) : json(nullptr);
-     }},
-    {"theme", [](Backend& b, Window&) { return json(b.theme() == Theme::dark ? "dark" : "light"); }},
-    {"internal_toggle_maximize",
-     [](Backend&, Window& w) {
-       w.toggle_maximize();
-       return json(nullptr);
-     }},
-};
-
-template <typename Value, std::size_t N>
-std::optional<Value> find(const std::pair<std::string_view, Value> (&table)[N],
-                          std::string_view command) {
-  for (const auto& [name, value] : table)
-    if (name == command) return value;
-  return std::nullopt;
 }
 
 // The monitor whose area holds a point given in physical pixels, or null.
@@ -82,40 +35,126 @@ public:
   std::string_view name() const override { return "window"; }
 
   bool handle(PluginCall call) override {
-    auto& answer = call.request.answer;
-    if (call.command == "get_all_windows") {
-      answer.send(Answer::success(json(backend_.windows()).dump()));
-      return true;
-    }
-    const auto flag = find(flags, call.command);
-    const auto query = find(queries, call.command);
-    const bool point = call.command == "monitor_from_point";
-    if (!flag && !query && !point) return false;
-
-    Arguments args(call.command, call.request.payload);
-    const auto label = args.optional_text("label").value_or(call.request.caller.window);
-    std::optional<double> x, y;
-    if (point) {
-      x = args.number("x");
-      y = args.number("y");
-    }
-    if (args.failed()) {
-      answer.reject_text(args.failure());
-      return true;
-    }
-    Window* window = backend_.window(label);
-    if (!window) {
-      answer.reject_text("window `" + label + "` not found");
-      return true;
-    }
-    const json value = point  ? monitor_from_point(backend_, *x, *y)
-                       : flag ? json(window->flags().*(*flag))
-                              : (*query)(backend_, *window);
-    answer.send(Answer::success(value.dump(-1, ' ', false, json::error_handler_t::replace)));
-    return true;
+    static constexpr auto commands = std::to_array<GroupCommand<WindowGroup>>({
+        {"get_all_windows", &WindowGroup::get_all_windows},
+        {"is_fullscreen", &WindowGroup::flag<&WindowFlags::fullscreen>},
+        {"is_minimized", &WindowGroup::flag<&WindowFlags::minimized>},
+        {"is_maximized", &WindowGroup::flag<&WindowFlags::maximized>},
+        {"is_focused", &WindowGroup::flag<&WindowFlags::focused>},
+        {"is_decorated", &WindowGroup::flag<&WindowFlags::decorated>},
+        {"is_resizable", &WindowGroup::flag<&WindowFlags::resizable>},
+        {"is_maximizable", &WindowGroup::flag<&WindowFlags::maximizable>},
+        {"is_minimizable", &WindowGroup::flag<&WindowFlags::minimizable>},
+        {"is_closable", &WindowGroup::flag<&WindowFlags::closable>},
+        {"is_visible", &WindowGroup::flag<&WindowFlags::visible>},
+        {"is_enabled", &WindowGroup::flag<&WindowFlags::enabled>},
+        {"scale_factor", &WindowGroup::scale_factor},
+        {"inner_position", &WindowGroup::inner_position},
+        {"outer_position", &WindowGroup::outer_position},
+        {"inner_size", &WindowGroup::inner_size},
+        {"outer_size", &WindowGroup::outer_size},
+        {"title", &WindowGroup::title},
+        {"current_monitor", &WindowGroup::current_monitor},
+        {"primary_monitor", &WindowGroup::primary_monitor},
+        {"available_monitors", &WindowGroup::available_monitors},
+        {"cursor_position", &WindowGroup::cursor_position},
+        {"theme", &WindowGroup::theme},
+        {"internal_toggle_maximize", &WindowGroup::internal_toggle_maximize},
+        {"monitor_from_point", &WindowGroup::monitor_at},
+    });
+    return run_command(*this, commands, call);
   }
 
 private:
+  // --- reading what a call names
+
+  // The window the optional `label` names; the calling one by default.
+  static std::string label(Arguments& args, const Caller& caller) {
+    return args.optional_text("label").value_or(caller.window);
+  }
+
+  // What `read` gives of the window `label`, once the command's arguments are read. Every
+  // command asks for a window that exists, even one that does not read it.
+  template <class Read>
+  Reply on_window(Arguments& args, const std::string& label, Read read) {
+    if (args.failed()) return args.failure();
+    Window* window = backend_.window(label);
+    if (!window) return "window `" + label + "` not found";
+    return read(*window);
+  }
+  template <class Read>
+  Reply on_window(Arguments& args, const Caller& caller, Read read) {
+    return on_window(args, label(args, caller), read);
+  }
+
+  // --- commands
+
+  Reply get_all_windows(Arguments&, const Caller&) { return json(backend_.windows()); }
+
+  // The yes/no questions about one window.
+  template <bool WindowFlags::*member>
+  Reply flag(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) { return json(w.flags().*member); });
+  }
+
+  Reply scale_factor(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) { return json(w.scale()); });
+  }
+  Reply inner_position(Arguments& args, const Caller& caller) {
+    return on_window(args, caller,
+                     [](Window& w) { return physical_position(w.inner().position, w.scale()); });
+  }
+  Reply outer_position(Arguments& args, const Caller& caller) {
+    return on_window(args, caller,
+                     [](Window& w) { return physical_position(w.outer().position, w.scale()); });
+  }
+  Reply inner_size(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) { return physical_size(w.inner().size, w.scale()); });
+  }
+  Reply outer_size(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) { return physical_size(w.outer().size, w.scale()); });
+  }
+  Reply title(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) { return json(w.title()); });
+  }
+  Reply current_monitor(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) { return monitor_or_null(w.monitor()); });
+  }
+  Reply primary_monitor(Arguments& args, const Caller& caller) {
+    return on_window(args, caller,
+                     [this](Window&) { return monitor_or_null(backend_.primary_monitor()); });
+  }
+  Reply available_monitors(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [this](Window&) {
+      json list = json::array();
+      for (const auto& monitor : backend_.monitors()) list.push_back(monitor_json(monitor));
+      return list;
+    });
+  }
+  Reply cursor_position(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) {
+      const auto cursor = w.cursor();
+      return cursor ? physical_position(cursor->position, cursor->scale) : json(nullptr);
+    });
+  }
+  Reply theme(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [this](Window&) {
+      return json(backend_.theme() == Theme::dark ? "dark" : "light");
+    });
+  }
+  Reply internal_toggle_maximize(Arguments& args, const Caller& caller) {
+    return on_window(args, caller, [](Window& w) {
+      w.toggle_maximize();
+      return json(nullptr);
+    });
+  }
+  Reply monitor_at(Arguments& args, const Caller& caller) {
+    const auto window = label(args, caller);
+    const auto x = args.number("x");
+    const auto y = args.number("y");
+    return on_window(args, window, [&](Window&) { return monitor_from_point(backend_, *x, *y); });
+  }
+
   Backend& backend_;
 };
 
