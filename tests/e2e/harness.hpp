@@ -2,7 +2,7 @@
 // Drives the real shell on the real engine from the native side: starts an application in this
 // process, waits on the GTK main loop, and runs scripts in its pages.
 
-#include <app.hpp>
+#include <native_window.hpp>
 #include <shell/shell.hpp>
 
 #include <casement/builder.hpp>
@@ -85,18 +85,17 @@ public:
   explicit App(std::unique_ptr<casement::Shell> shell) : shell_(std::move(shell)) {}
   casement::Shell& shell() { return *shell_; }
   casement::Dispatcher& dispatcher() { return shell_->dispatcher(); }
+  // The linked backend is GTK's: every window is one of its own.
   const casement::gtk::NativeWindow* window(std::string_view label) const {
-    return gtk().native_window(label);
+    return static_cast<const casement::gtk::NativeWindow*>(shell_->windows().window(label));
   }
-  const std::vector<std::unique_ptr<casement::gtk::NativeWindow>>& windows() const {
-    return gtk().native_windows();
+  std::vector<const casement::gtk::NativeWindow*> windows() const {
+    std::vector<const casement::gtk::NativeWindow*> all;
+    for (const auto& label : shell_->windows().windows()) all.push_back(window(label));
+    return all;
   }
 
 private:
-  // The linked backend is GTK's.
-  const casement::gtk::App& gtk() const {
-    return static_cast<const casement::gtk::App&>(shell_->backend());
-  }
   std::unique_ptr<casement::Shell> shell_;
 };
 

@@ -18,13 +18,6 @@
 namespace unit {
 
 template <typename Map>
-std::vector<std::string> labels(const Map& map) {
-  std::vector<std::string> out;
-  for (const auto& [label, _] : map) out.push_back(label);
-  return out;
-}
-
-template <typename Map>
 typename Map::mapped_type* find(Map& map, std::string_view label) {
   auto it = map.find(std::string(label));
   return it == map.end() ? nullptr : &it->second;
@@ -111,24 +104,32 @@ public:
 
   int run() override { return 0; }
   void quit(int) override {}
-  void create_window(const casement::WindowConfig& entry,
-                     const std::optional<std::string>& parent) override {
-    log.push_back("create " + entry.label + (parent ? " in " + *parent : ""));
-    windows_[entry.label];
-    add_webview(entry.label, entry.label);
+  // The fake keeps the web views itself, so that a test can still read one after its window
+  // went; the window goes where the shell puts it.
+  std::variant<casement::backend::NewWindow, std::string> create_window(
+      const casement::WindowConfig& entry, casement::backend::Window* parent) override {
+    std::string in;
+    for (const auto& [label, window] : windows_)
+      if (window == parent) in = " in " + label;
+    log.push_back("create " + entry.label + in);
+    auto window = std::make_unique<FakeWindow>();
+    windows_[entry.label] = window.get();
+    auto& webview = webviews_.insert_or_assign(entry.label, FakeWebview(entry.label, &log)).first->second;
+    return casement::backend::NewWindow{std::move(window), &webview};
   }
+  // Another web view in `window`, known to the shell.
   void add_webview(const std::string& label, const std::string& window) {
-    webviews_.insert_or_assign(label, FakeWebview(window, &log));
+    auto& webview = webviews_.insert_or_assign(label, FakeWebview(window, &log)).first->second;
+    registry->add_webview(label, webview);
   }
+  // The shell no longer knows the window or its web views; nothing else goes.
   void remove_window(const std::string& label) {
     windows_.erase(label);
-    webviews_.erase(label);
+    registry->forget(label);
   }
-  std::vector<std::string> windows() const override { return labels(windows_); }
-  std::vector<std::string> webviews() const override { return labels(webviews_); }
-  casement::backend::Window* window(std::string_view label) override { return find(windows_, label); }
-  casement::backend::Webview* webview(std::string_view label) override { return find(webviews_, label); }
-  FakeWindow& fake_window(std::string_view label) { return *find(windows_, label); }
+  std::vector<std::string> webviews() const { return registry->webviews(); }
+  casement::backend::Webview* webview(std::string_view label) { return find(webviews_, label); }
+  FakeWindow& fake_window(std::string_view label) { return **find(windows_, label); }
   FakeWebview& fake_webview(std::string_view label) { return *find(webviews_, label); }
   std::vector<casement::backend::Monitor> monitors() const override { return screens; }
   std::optional<casement::backend::Monitor> primary_monitor() const override { return std::nullopt; }
@@ -147,9 +148,10 @@ public:
   std::vector<casement::backend::Monitor> screens;
   std::vector<FakeTray*> trays;  // alive, oldest first
   std::optional<std::string> tray_refusal;  // what create_tray_icon answers when set
+  casement::WindowRegistry* registry = nullptr;  // the shell's
 
 private:
-  std::map<std::string, FakeWindow> windows_;
+  std::map<std::string, FakeWindow*> windows_;  // the shell owns them
   std::map<std::string, FakeWebview> webviews_;
 };
 
@@ -184,8 +186,12 @@ inline Started start(std::vector<casement::WindowConfig> windows) {
         return casement::RgbaImage{1, 1, {encoded[0], 0, 0, 255}};
       }};
   auto result = casement::Shell::start(casement::Builder{}, std::move(context), platform);
-  if (auto* error = std::get_if<casement::RunError>(&result)) started.error = *error;
-  else started.shell = std::move(std::get<std::unique_ptr<casement::Shell>>(result));
+  if (auto* error = std::get_if<casement::RunError>(&result)) {
+    started.error = *error;
+  } else {
+    started.shell = std::move(std::get<std::unique_ptr<casement::Shell>>(result));
+    started.backend->registry = &started.shell->windows();
+  }
   return started;
 }
 

@@ -419,12 +419,14 @@ TEST_F(Menus, TheDefaultMenuHasThePlatformsEntriesAndMacOnlyCommandsAreRefused) 
 // Icons take their pixels from whatever gives images: here a lookup that knows one image.
 TEST(MenuIcons, AnIconItemShowsACopyOfTheImagesPixels) {
   unit::FakeBackend backend;
-  backend.create_window(window_entry("main"), std::nullopt);
+  casement::WindowRegistry windows;
+  windows.add("main", std::get<casement::backend::NewWindow>(
+                          backend.create_window(window_entry("main"), nullptr)));
   casement::EventListeners events;
   casement::ResourceTable table;
   casement::RgbaImage image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
   auto group = casement::menu_group(
-      std::make_shared<casement::ShownMenus>(backend, events), table, "Vintrel",
+      std::make_shared<casement::ShownMenus>(windows, events), table, "Vintrel",
       [&](casement::ResourceId rid, std::string_view webview)
           -> std::variant<casement::RgbaImage, std::string> {
         if (rid == 77 && webview == "main") return image;

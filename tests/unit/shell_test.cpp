@@ -114,13 +114,13 @@ TEST_F(Events, EmitToReachesAWebViewByItsLabelOrByItsWindowsLabel) {
     EXPECT_EQ(reached(target), expected) << target.value_or("(all)");
 }
 
-TEST_F(Events, ANewDocumentOrTheWebViewsEndForgetsOnlyItsListeners) {
+TEST_F(Events, ANewDocumentOrTheWindowsEndForgetsOnlyItsWebViewsListeners) {
   listen("main");
   listen("side");
   listen("second");
   shell().document_committed("side");
   EXPECT_EQ(reached(std::nullopt), (std::vector<std::string>{"main", "second"}));
-  shell().webview_gone("second");
+  shell().window_closed("second");
   EXPECT_EQ(reached(std::nullopt), (std::vector<std::string>{"main"}));
   EXPECT_EQ(shell().events().listener_count(), 1u);
 }

@@ -217,13 +217,13 @@ TEST_F(Trays, AnIconIsItsWebViewsAndGoesWithItsDocument) {
   // Its menu lives on without it; changing it reaches no icon that went.
   ASSERT_EQ(as("main", "menu", "append", {{"rid", bar[0]}, {"kind", "menu"}, {"items", {menu_node("item")}}}), ok(nullptr));
 
-  // A new document takes its icons along, so does a web view that goes.
+  // A new document takes its icons along, so does a web view that goes with its window.
   make({{"menu", bar}});
   const json side = make(nullptr, "side");
   shell().document_committed("main");
   ASSERT_EQ(fake().trays.size(), 1u);
   EXPECT_EQ(tray("get_by_id", {{"id", side[1]}}, "side"), ok(side[0]));
-  shell().webview_gone("side");
+  shell().window_closed("main");
   EXPECT_TRUE(fake().trays.empty());
   EXPECT_EQ(shell().resources().size(), 0u);
 }

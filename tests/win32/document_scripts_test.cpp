@@ -5,6 +5,8 @@
 
 #include "generated_context.hpp"
 
+#include "shell/window_registry.hpp"
+
 #include <casement/invoke_message.hpp>
 #include <casement/scripts.hpp>
 
@@ -21,11 +23,12 @@ public:
   void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
                     std::function<void(const casement::Answer&)>) override {}
   void document_committed(std::string_view) override {}
-  void webview_gone(std::string_view) override {}
-  void last_window_closed() override {}
+  void window_closed(std::string_view) override {}
+  const casement::WindowRegistry& windows() const override { return windows_; }
 
 private:
   casement::AppContext context_ = vintrel::generate_context();
+  casement::WindowRegistry windows_;
   std::vector<casement::PageScript> scripts_;
 };
 

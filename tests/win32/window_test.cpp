@@ -3,6 +3,8 @@
 
 #include "win32/backend.hpp"
 
+#include "shell/window_registry.hpp"
+
 #include <casement/invoke_message.hpp>
 
 #include <gtest/gtest.h>
@@ -92,13 +94,17 @@ public:
   void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
                     std::function<void(const casement::Answer&)>) override {}
   void document_committed(std::string_view) override {}
-  void webview_gone(std::string_view webview) override {
-    log_.push_back("gone " + std::string(webview));
+  // As the shell does: the window's web views go, and with the last window the loop.
+  void window_closed(std::string_view label) override {
+    for (const auto& webview : registry.forget(label)) log_.push_back("gone " + webview);
+    if (registry.empty()) {
+      log_.push_back("last");
+      if (on_last_window) on_last_window();
+    }
   }
-  void last_window_closed() override {
-    log_.push_back("last");
-    if (on_last_window) on_last_window();
-  }
+  const casement::WindowRegistry& windows() const override { return registry; }
+
+  casement::WindowRegistry registry;
 
 private:
   Log& log_;
@@ -126,8 +132,24 @@ protected:
     browser = fake.get();
     backend = std::make_unique<Win32Backend>(host, std::move(fake));
   }
+  // The windows go before the backend that made them, as in the shell.
+  ~Win32Windows() override { host.registry.clear(); }
 
-  HWND handle(std::string_view label) { return backend->native_window(label)->handle(); }
+  // Makes a window and hands it to the host, as the shell does; the backend's failure, if any.
+  std::optional<std::string> create_window(const WindowConfig& entry,
+                                           const std::optional<std::string>& parent) {
+    auto made = backend->create_window(entry, parent ? host.registry.window(*parent) : nullptr);
+    if (auto* failure = std::get_if<std::string>(&made)) return *failure;
+    host.registry.add(entry.label, std::get<casement::backend::NewWindow>(std::move(made)));
+    return std::nullopt;
+  }
+  casement::backend::Window* made_window(std::string_view label) { return host.registry.window(label); }
+  casement::backend::Webview* made_webview(std::string_view label) {
+    return host.registry.webview(label);
+  }
+  HWND handle(std::string_view label) {
+    return static_cast<casement::win32::NativeWindow*>(made_window(label))->handle();
+  }
 
   FakeView* view_of(HWND window) {
     for (auto& [made_for, view] : browser->made)
@@ -150,15 +172,15 @@ protected:
 TEST_F(Win32Windows, MainWindowHasTheEntrysTitleAndSizeAndItsViewFillsIt) {
   auto entry = vintrel_main();
   entry.title = "Vintrel \xe2\x80\x94 \xc3\x84nderungen \xe2\x9c\x93";  // em dash, A umlaut, check mark
-  backend->create_window(entry, std::nullopt);
+  create_window(entry, std::nullopt);
 
-  ASSERT_EQ(backend->windows(), std::vector<std::string>{"main"});
-  EXPECT_EQ(backend->webviews(), std::vector<std::string>{"main"});
-  auto* window = backend->window("main");
+  ASSERT_EQ(host.registry.windows(), std::vector<std::string>{"main"});
+  EXPECT_EQ(host.registry.webviews(), std::vector<std::string>{"main"});
+  auto* window = made_window("main");
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(backend->webview("main"), view_of(handle("main")));
-  EXPECT_EQ(backend->window("other"), nullptr);
-  EXPECT_EQ(backend->webview("other"), nullptr);
+  EXPECT_EQ(made_webview("main"), view_of(handle("main")));
+  EXPECT_EQ(made_window("other"), nullptr);
+  EXPECT_EQ(made_webview("other"), nullptr);
 
   EXPECT_EQ(window->title(), entry.title);
   const double scale = window->scale();
@@ -185,7 +207,7 @@ TEST_F(Win32Windows, MainWindowHasTheEntrysTitleAndSizeAndItsViewFillsIt) {
 }
 
 TEST_F(Win32Windows, ResizingRefitsTheView) {
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
   HWND window = handle("main");
   SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   const RECT area = client(window);
@@ -194,7 +216,7 @@ TEST_F(Win32Windows, ResizingRefitsTheView) {
 }
 
 TEST_F(Win32Windows, CentredWindowSitsInTheMiddleOfItsMonitorsWorkArea) {
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
   RECT frame{};
   GetWindowRect(handle("main"), &frame);
   MONITORINFO info{};
@@ -212,8 +234,8 @@ TEST_F(Win32Windows, PlacedWindowStandsWhereTheEntrySays) {
   entry.height = 300;
   entry.x = 120;
   entry.y = 90;
-  backend->create_window(entry, std::nullopt);
-  const double scale = backend->window("main")->scale();
+  create_window(entry, std::nullopt);
+  const double scale = made_window("main")->scale();
   RECT frame{};
   GetWindowRect(handle("main"), &frame);
   EXPECT_EQ(frame.left, physical(120, scale));
@@ -274,8 +296,8 @@ TEST_F(Win32Windows, FlagsFollowTheEntry) {
     auto entry = vintrel_main();
     entry.label = c.name;
     c.change(entry);
-    backend->create_window(entry, std::nullopt);
-    auto* window = backend->window(c.name);
+    create_window(entry, std::nullopt);
+    auto* window = made_window(c.name);
     ASSERT_NE(window, nullptr);
     auto flags = window->flags();
     flags.focused = false;
@@ -287,11 +309,11 @@ TEST_F(Win32Windows, HiddenWindowHasNoMonitorAndShownOneHasOneOfTheDesktops) {
   auto hidden = vintrel_main();
   hidden.label = "hidden";
   hidden.visible = false;
-  backend->create_window(hidden, std::nullopt);
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(hidden, std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
 
-  EXPECT_EQ(backend->window("hidden")->monitor(), std::nullopt);
-  const auto shown = backend->window("main")->monitor();
+  EXPECT_EQ(made_window("hidden")->monitor(), std::nullopt);
+  const auto shown = made_window("main")->monitor();
   ASSERT_TRUE(shown.has_value());
   const auto monitors = backend->monitors();
   EXPECT_TRUE(std::any_of(monitors.begin(), monitors.end(),
@@ -329,9 +351,9 @@ TEST_F(Win32Windows, SizeLimitsHoldWhenTheWindowIsResized) {
   entry.min_height = 400;
   entry.max_width = 1400;
   entry.max_height = 900;
-  backend->create_window(entry, std::nullopt);
+  create_window(entry, std::nullopt);
   HWND window = handle("main");
-  const double scale = backend->window("main")->scale();
+  const double scale = made_window("main")->scale();
 
   SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   RECT area = client(window);
@@ -348,24 +370,24 @@ TEST_F(Win32Windows, ToggleMaximizeMaximizesAndRestoresOnlyResizableWindows) {
   auto fixed = vintrel_main();
   fixed.label = "fixed";
   fixed.resizable = false;
-  backend->create_window(vintrel_main(), std::nullopt);
-  backend->create_window(fixed, std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
+  create_window(fixed, std::nullopt);
 
-  auto* window = backend->window("main");
+  auto* window = made_window("main");
   window->toggle_maximize();
   EXPECT_TRUE(window->flags().maximized);
   window->toggle_maximize();
   EXPECT_FALSE(window->flags().maximized);
 
-  backend->window("fixed")->toggle_maximize();
-  EXPECT_FALSE(backend->window("fixed")->flags().maximized);
+  made_window("fixed")->toggle_maximize();
+  EXPECT_FALSE(made_window("fixed")->flags().maximized);
 }
 
 TEST_F(Win32Windows, ParentBecomesTheOwner) {
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
   auto child = vintrel_main();
   child.label = "child";
-  backend->create_window(child, "main");
+  create_window(child, "main");
   EXPECT_EQ(GetWindow(handle("child"), GW_OWNER), handle("main"));
   EXPECT_EQ(GetWindow(handle("main"), GW_OWNER), nullptr);
 }
@@ -375,7 +397,7 @@ TEST_F(Win32Windows, IconIsTheDefaultWindowIconInWindowsOwnChannelOrder) {
   static constexpr std::array<std::uint8_t, 16> rgba = {255, 0, 0, 255,   0, 255, 0, 255,
                                                         0, 0, 255, 255,   255, 255, 255, 128};
   host.context_.default_window_icon = casement::WindowIcon{rgba, 2, 2};
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
 
   auto icon = reinterpret_cast<HICON>(SendMessageW(handle("main"), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(icon, nullptr);
@@ -401,10 +423,10 @@ TEST_F(Win32Windows, IconIsTheDefaultWindowIconInWindowsOwnChannelOrder) {
 }
 
 TEST_F(Win32Windows, ClosingTheLastWindowClosesViewsTellsTheHostAndEndsTheLoop) {
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
   auto second = vintrel_main();
   second.label = "second";
-  backend->create_window(second, std::nullopt);
+  create_window(second, std::nullopt);
   host.on_last_window = [&] { backend->quit(7); };
 
   PostMessageW(handle("second"), WM_CLOSE, 0, 0);
@@ -412,15 +434,15 @@ TEST_F(Win32Windows, ClosingTheLastWindowClosesViewsTellsTheHostAndEndsTheLoop) 
   EXPECT_EQ(backend->run(), 7);
 
   EXPECT_EQ(log, (Log{"close second", "gone second", "close main", "gone main", "last"}));
-  EXPECT_TRUE(backend->windows().empty());
-  EXPECT_EQ(backend->window("main"), nullptr);
+  EXPECT_TRUE(host.registry.windows().empty());
+  EXPECT_EQ(made_window("main"), nullptr);
 }
 
 TEST_F(Win32Windows, ClosingAnOwnerTakesItsOwnedWindowsWithIt) {
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
   auto child = vintrel_main();
   child.label = "child";
-  backend->create_window(child, "main");
+  create_window(child, "main");
   host.on_last_window = [&] { backend->quit(3); };
 
   PostMessageW(handle("main"), WM_CLOSE, 0, 0);
@@ -430,7 +452,7 @@ TEST_F(Win32Windows, ClosingAnOwnerTakesItsOwnedWindowsWithIt) {
 }
 
 TEST_F(Win32Windows, BackendGoingClosesViewsOfOpenWindowsWithoutTellingTheHost) {
-  backend->create_window(vintrel_main(), std::nullopt);
+  create_window(vintrel_main(), std::nullopt);
   HWND window = handle("main");
   backend.reset();
   EXPECT_EQ(log, Log{"close main"});
@@ -510,13 +532,13 @@ HWND shown_popup() {
 
 class Win32Menus : public Win32Windows {
 protected:
-  Win32Menus() { backend->create_window(vintrel_main(), std::nullopt); }
+  Win32Menus() { create_window(vintrel_main(), std::nullopt); }
 
   casement::backend::MenuActivated record() {
     return [this](const std::string& id) { chosen.push_back(id); };
   }
 
-  casement::backend::Window& window() { return *backend->window("main"); }
+  casement::backend::Window& window() { return *made_window("main"); }
 
   std::vector<std::string> chosen;
 };
@@ -619,12 +641,12 @@ TEST_F(Win32Menus, NewSnapshotReplacesTheBarNoneRemovesItAndTheViewFollowsTheCli
 TEST_F(Win32Menus, WindowsThatGoTakeTheirMenusAndIconsWithThem) {
   auto kept = vintrel_main();
   kept.label = "kept";
-  backend->create_window(kept, std::nullopt);
+  create_window(kept, std::nullopt);
   auto with_icon = item("open", "Open");
   with_icon.icon = red_icon();
   const MenuView view{{submenu("File", {with_icon})}};
   ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
-  ASSERT_EQ(backend->window("kept")->set_menu(view, record()), std::nullopt);
+  ASSERT_EQ(made_window("kept")->set_menu(view, record()), std::nullopt);
   const HMENU menus[] = {GetMenu(handle("main")), GetMenu(handle("kept"))};
   const HBITMAP icons[] = {icon_of(GetSubMenu(menus[0], 0), 0), icon_of(GetSubMenu(menus[1], 0), 0)};
   ASSERT_NE(icons[0], nullptr);
@@ -634,7 +656,7 @@ TEST_F(Win32Menus, WindowsThatGoTakeTheirMenusAndIconsWithThem) {
   PostMessageW(handle("main"), WM_CLOSE, 0, 0);
   backend->quit(0);
   EXPECT_EQ(backend->run(), 0);
-  ASSERT_EQ(backend->windows(), std::vector<std::string>{"kept"});
+  ASSERT_EQ(host.registry.windows(), std::vector<std::string>{"kept"});
   backend.reset();
 
   for (int i = 0; i < 2; ++i) {
@@ -737,10 +759,10 @@ TEST_F(Win32Menus, PredefinedEntriesActOnTheWindowAndItsViewWithoutTheCallback) 
 TEST_F(Win32Menus, CloseAndQuitEntriesGoTheWayOfTheCloseButtonAndTheBackendsQuit) {
   auto second = vintrel_main();
   second.label = "second";
-  backend->create_window(second, std::nullopt);
+  create_window(second, std::nullopt);
   const MenuView view{{submenu("Menu", {predefined(MenuAction::close_window, "Close"),
                                         predefined(MenuAction::quit, "Quit")})}};
-  ASSERT_EQ(backend->window("second")->set_menu(view, record()), std::nullopt);
+  ASSERT_EQ(made_window("second")->set_menu(view, record()), std::nullopt);
   const UINT close = command_of(GetSubMenu(GetMenu(handle("second")), 0), 0);
   SendMessageW(handle("second"), WM_COMMAND, MAKEWPARAM(close, 0), 0);
   // Closed by the loop, not under the command's own message.
@@ -753,7 +775,7 @@ TEST_F(Win32Menus, CloseAndQuitEntriesGoTheWayOfTheCloseButtonAndTheBackendsQuit
   const UINT quit = command_of(GetSubMenu(GetMenu(handle("main")), 0), 1);
   SendMessageW(handle("main"), WM_COMMAND, MAKEWPARAM(quit, 0), 0);
   EXPECT_EQ(backend->run(), 0);
-  EXPECT_EQ(backend->windows(), std::vector<std::string>{"main"});
+  EXPECT_EQ(host.registry.windows(), std::vector<std::string>{"main"});
   EXPECT_TRUE(chosen.empty());
 }
 
@@ -774,7 +796,7 @@ TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
   ASSERT_NE(inside, nullptr);
   auto other = vintrel_main();
   other.label = "other";
-  backend->create_window(other, std::nullopt);
+  create_window(other, std::nullopt);
 
   const struct {
     const char* name;
@@ -865,8 +887,8 @@ TEST_F(Win32Menus, PopupReturnsAtOnceAndTheLoopShowsItWhereAskedAndCarriesOutThe
   auto hidden = vintrel_main();
   hidden.label = "hidden";
   hidden.visible = false;
-  backend->create_window(hidden, std::nullopt);
-  EXPECT_EQ(backend->window("hidden")->popup_menu(view, std::nullopt, record()),
+  create_window(hidden, std::nullopt);
+  EXPECT_EQ(made_window("hidden")->popup_menu(view, std::nullopt, record()),
             std::optional<std::string>("the window is not shown"));
 }
 

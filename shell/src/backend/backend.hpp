@@ -32,6 +32,7 @@
 
 namespace casement {
 struct DecodedInvoke;  // casement/invoke_message.hpp
+class WindowRegistry;  // shell/window_registry.hpp
 }
 
 namespace casement::backend {
@@ -211,6 +212,13 @@ public:
   virtual void run_script(const std::string& script) = 0;
 };
 
+// A window just made, with the web view that fills it; the web view lives as long as the window.
+// The window is taken down when this goes, without a word to the host.
+struct NewWindow {
+  std::unique_ptr<Window> window;
+  Webview* webview = nullptr;
+};
+
 // What the core gives a backend. It outlives the backend.
 class Host {
 public:
@@ -229,14 +237,16 @@ public:
                             std::function<void(const Answer& answer)> reply) = 0;
   // The web view's main frame committed a new document; the old one is gone.
   virtual void document_committed(std::string_view webview) = 0;
-  // The web view is destroyed.
-  virtual void webview_gone(std::string_view webview) = 0;
-  virtual void last_window_closed() = 0;
+  // The window `label` was closed (by a person, or by its page) and its web view with it; the
+  // host drops the NewWindow it holds for it, which may happen inside this call.
+  virtual void window_closed(std::string_view label) = 0;
+  // The windows and web views made so far, by label.
+  virtual const WindowRegistry& windows() const = 0;
 };
 
 // A platform: its event loop, windows and web views. It serves the bundle (`Host::context()`)
 // under the application-local origin, injects the page scripts, routes frames' calls to
-// `Host::dispatch` and hands navigations, new-window requests, downloads and permission requests
+// `Host::receive_call` and hands navigations, new-window requests, downloads and permission requests
 // to the portable decisions (casement/navigation.hpp, download.hpp, page_permission.hpp).
 class Backend {
 public:
@@ -247,14 +257,10 @@ public:
   virtual void quit(int status) = 0;
 
   // Makes a window and its web view (labelled like the window) from the entry, shown as the
-  // entry says, with nothing loaded yet; `parent` is an existing window's label.
-  virtual void create_window(const WindowConfig& entry, const std::optional<std::string>& parent) = 0;
-  // Labels in the order the windows were made.
-  virtual std::vector<std::string> windows() const = 0;
-  virtual std::vector<std::string> webviews() const = 0;
-  // Null when no window or web view has the label.
-  virtual Window* window(std::string_view label) = 0;
-  virtual Webview* webview(std::string_view label) = 0;
+  // entry says, with nothing loaded yet, owned by `parent` (one this backend made) when given;
+  // or why the platform could not make it.
+  virtual std::variant<NewWindow, std::string> create_window(const WindowConfig& entry,
+                                                             Window* parent) = 0;
 
   virtual std::vector<Monitor> monitors() const = 0;
   virtual std::optional<Monitor> primary_monitor() const = 0;

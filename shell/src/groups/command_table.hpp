@@ -25,13 +25,13 @@
 namespace casement {
 
 // A JSON text the command wrote itself, for a value too large to build as JSON first.
-struct JsonText {
+struct WrittenJson {
   std::string text;
 };
 
 // What a command gives: the value the page receives, the failure text it sees, or the value's
 // JSON text.
-using Reply = std::variant<nlohmann::json, std::string, JsonText>;
+using Reply = std::variant<nlohmann::json, std::string, WrittenJson>;
 
 // The failure of a command that another platform has and this one does not.
 inline Reply not_supported() { return std::string("not supported on this platform"); }
@@ -50,7 +50,7 @@ bool run_command(Group& group, std::type_identity_t<std::span<const GroupCommand
     auto& answer = call.request.answer;
     if (auto* failure = std::get_if<std::string>(&reply)) {
       answer.reject_text(*failure);
-    } else if (auto* text = std::get_if<JsonText>(&reply)) {
+    } else if (auto* text = std::get_if<WrittenJson>(&reply)) {
       answer.send(Answer::success(std::move(text->text)));
     } else {
       // Invalid UTF-8 in a page's or the system's text is replaced, not thrown on.

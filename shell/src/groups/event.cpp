@@ -45,8 +45,8 @@ std::optional<std::string> event_name(Arguments& args) {
 
 class EventGroup final : public Plugin {
 public:
-  EventGroup(backend::Backend& backend, EventListeners& listeners)
-      : backend_(backend), listeners_(listeners) {}
+  EventGroup(const WindowRegistry& windows, EventListeners& listeners)
+      : windows_(windows), listeners_(listeners) {}
   std::string_view name() const override { return "event"; }
 
   bool handle(PluginCall call) override {
@@ -65,7 +65,7 @@ private:
     const auto handler = args.id("handler");
     if (args.failed()) return args.failure();
     const std::string& label = caller.webview;
-    if (!backend_.webview(label)) return "web view `" + label + "` not found";
+    if (!windows_.webview(label)) return "web view `" + label + "` not found";
     return json(listeners_.listen(std::move(*event), label, *handler));
   }
 
@@ -92,21 +92,21 @@ private:
     // The scripts run later, in the web processes: nothing here changes the listener list.
     for (const auto& l : listeners_.all()) {
       if (l.event != *event) continue;
-      backend::Webview* webview = backend_.webview(l.webview);
+      backend::Webview* webview = windows_.webview(l.webview);
       if (!webview || (target && *target != l.webview && *target != webview->window_label())) continue;
       deliver(*webview, l, payload);
     }
     return json(nullptr);
   }
 
-  backend::Backend& backend_;
+  const WindowRegistry& windows_;
   EventListeners& listeners_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> event_group(backend::Backend& backend, EventListeners& events) {
-  return std::make_unique<EventGroup>(backend, events);
+std::unique_ptr<Plugin> event_group(const WindowRegistry& windows, EventListeners& events) {
+  return std::make_unique<EventGroup>(windows, events);
 }
 
 }  // namespace casement

@@ -5,6 +5,7 @@
 #include "groups/image_group.hpp"
 #include "menu/image_pixels.hpp"
 #include "resources/resource_table.hpp"
+#include "shell/window_registry.hpp"
 
 #include <casement/context.hpp>
 #include <casement/plugin.hpp>
@@ -19,13 +20,14 @@ class ShownMenus;
 // The shell's own command groups: app, window, webview, path, event, resources, image, menu and
 // tray. The groups keep references to what they are given, which the shell owns and keeps longer.
 // `decode` reads the images pages hand the image group.
-std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend, ImageDecoder decode,
+std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend,
+                                                 const WindowRegistry& windows, ImageDecoder decode,
                                                  EventListeners& events,
                                                  ResourceTable& resources, const AppContext& context);
 
-std::unique_ptr<Plugin> window_group(backend::Backend& backend);
-std::unique_ptr<Plugin> webview_group(backend::Backend& backend);
-std::unique_ptr<Plugin> event_group(backend::Backend& backend, EventListeners& events);
+std::unique_ptr<Plugin> window_group(backend::Backend& backend, const WindowRegistry& windows);
+std::unique_ptr<Plugin> webview_group(const WindowRegistry& windows);
+std::unique_ptr<Plugin> event_group(const WindowRegistry& windows, EventListeners& events);
 // Menus as resources of the calling web view, shown where `shown` says; clicks reach its `menu`
 // listeners. `app_name` names the application in the About item; `images` gives icons their
 // pixels.
@@ -33,8 +35,8 @@ std::unique_ptr<Plugin> menu_group(std::shared_ptr<ShownMenus> shown, ResourceTa
                                    std::string app_name, ImagePixels images);
 // Tray icons as resources of the calling web view; presses on them reach its `tray` listeners.
 // Their menus are the menu group's, shown through the same `shown`.
-std::unique_ptr<Plugin> tray_group(backend::Backend& backend, EventListeners& events,
-                                   ResourceTable& resources, std::shared_ptr<ShownMenus> shown,
-                                   ImagePixels images);
+std::unique_ptr<Plugin> tray_group(backend::Backend& backend, const WindowRegistry& windows,
+                                   EventListeners& events, ResourceTable& resources,
+                                   std::shared_ptr<ShownMenus> shown, ImagePixels images);
 
 }  // namespace casement

@@ -129,7 +129,7 @@ private:
 
   Reply rgba(Arguments& args, const Caller& caller) {
     return on_image(args, caller,
-                    [](const RgbaImage& image) { return JsonText{pixels_text(image.pixels)}; });
+                    [](const RgbaImage& image) { return WrittenJson{pixels_text(image.pixels)}; });
   }
   Reply size(Arguments& args, const Caller& caller) {
     return on_image(args, caller, [](const RgbaImage& image) {

@@ -29,9 +29,9 @@ std::optional<std::string> temp_dir_refusal(const std::string& text) {
 
 class TrayGroup final : public Plugin {
 public:
-  TrayGroup(backend::Backend& backend, EventListeners& events, ResourceTable& table,
-            std::shared_ptr<ShownMenus> shown, ImagePixels images)
-      : backend_(backend), events_(events), table_(table), shown_(std::move(shown)),
+  TrayGroup(backend::Backend& backend, const WindowRegistry& windows, EventListeners& events,
+            ResourceTable& table, std::shared_ptr<ShownMenus> shown, ImagePixels images)
+      : backend_(backend), windows_(windows), events_(events), table_(table), shown_(std::move(shown)),
         images_(std::move(images)) {}
 
   std::string_view name() const override { return "tray"; }
@@ -136,7 +136,7 @@ private:
 
     if (id && find_id(*id, caller)) return "a tray icon with the id `" + *id + "` already exists";
     settings.id = id ? std::move(*id) : next_id(caller);
-    auto made = TrayIconResource::create(backend_, events_, shown_, caller.webview, std::move(settings));
+    auto made = TrayIconResource::create(backend_, windows_, events_, shown_, caller.webview, std::move(settings));
     if (auto* failure = std::get_if<std::string>(&made)) return std::move(*failure);
     auto resource = std::get<std::unique_ptr<TrayIconResource>>(std::move(made));
     TrayIconResource& added = *resource;
@@ -224,6 +224,7 @@ private:
   Reply not_here(Arguments&, const Caller&) { return not_supported(); }
 
   backend::Backend& backend_;
+  const WindowRegistry& windows_;
   EventListeners& events_;
   ResourceTable& table_;
   std::shared_ptr<ShownMenus> shown_;
@@ -233,10 +234,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> tray_group(backend::Backend& backend, EventListeners& events,
-                                   ResourceTable& resources, std::shared_ptr<ShownMenus> shown,
-                                   ImagePixels images) {
-  return std::make_unique<TrayGroup>(backend, events, resources, std::move(shown), std::move(images));
+std::unique_ptr<Plugin> tray_group(backend::Backend& backend, const WindowRegistry& windows,
+                                   EventListeners& events, ResourceTable& resources,
+                                   std::shared_ptr<ShownMenus> shown, ImagePixels images) {
+  return std::make_unique<TrayGroup>(backend, windows, events, resources, std::move(shown),
+                                     std::move(images));
 }
 
 }  // namespace casement

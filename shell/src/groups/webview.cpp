@@ -16,7 +16,7 @@ using nlohmann::json;
 
 class WebviewGroup final : public Plugin {
 public:
-  explicit WebviewGroup(backend::Backend& backend) : backend_(backend) {}
+  explicit WebviewGroup(const WindowRegistry& windows) : windows_(windows) {}
   std::string_view name() const override { return "webview"; }
 
   bool handle(PluginCall call) override {
@@ -36,15 +36,15 @@ private:
   Reply on_webview(Arguments& args, const Caller& caller, Read read) {
     const auto label = args.optional_text("label").value_or(caller.webview);
     if (args.failed()) return args.failure();
-    backend::Webview* w = backend_.webview(label);
+    backend::Webview* w = windows_.webview(label);
     if (!w) return "web view `" + label + "` not found";
     return read(*w, label);
   }
 
   Reply get_all_webviews(Arguments&, const Caller&) {
     json list = json::array();
-    for (const auto& label : backend_.webviews())
-      if (const backend::Webview* w = backend_.webview(label))
+    for (const auto& label : windows_.webviews())
+      if (const backend::Webview* w = windows_.webview(label))
         list.push_back({{"label", label}, {"windowLabel", w->window_label()}});
     return list;
   }
@@ -67,13 +67,13 @@ private:
     });
   }
 
-  backend::Backend& backend_;
+  const WindowRegistry& windows_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> webview_group(backend::Backend& backend) {
-  return std::make_unique<WebviewGroup>(backend);
+std::unique_ptr<Plugin> webview_group(const WindowRegistry& windows) {
+  return std::make_unique<WebviewGroup>(windows);
 }
 
 }  // namespace casement

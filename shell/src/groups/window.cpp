@@ -31,7 +31,8 @@ json monitor_from_point(Backend& backend, double x, double y) {
 
 class WindowGroup final : public Plugin {
 public:
-  explicit WindowGroup(Backend& backend) : backend_(backend) {}
+  WindowGroup(Backend& backend, const WindowRegistry& windows)
+      : backend_(backend), windows_(windows) {}
   std::string_view name() const override { return "window"; }
 
   bool handle(PluginCall call) override {
@@ -78,7 +79,7 @@ private:
   template <class Read>
   Reply on_window(Arguments& args, const std::string& label, Read read) {
     if (args.failed()) return args.failure();
-    Window* window = backend_.window(label);
+    Window* window = windows_.window(label);
     if (!window) return "window `" + label + "` not found";
     return read(*window);
   }
@@ -89,7 +90,7 @@ private:
 
   // --- commands
 
-  Reply get_all_windows(Arguments&, const Caller&) { return json(backend_.windows()); }
+  Reply get_all_windows(Arguments&, const Caller&) { return json(windows_.windows()); }
 
   // The yes/no questions about one window.
   template <bool WindowFlags::*member>
@@ -156,12 +157,13 @@ private:
   }
 
   Backend& backend_;
+  const WindowRegistry& windows_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> window_group(Backend& backend) {
-  return std::make_unique<WindowGroup>(backend);
+std::unique_ptr<Plugin> window_group(Backend& backend, const WindowRegistry& windows) {
+  return std::make_unique<WindowGroup>(backend, windows);
 }
 
 }  // namespace casement

@@ -1,6 +1,7 @@
 // What the window and webview groups read of one GTK window and its web view, in GTK's logical
 // pixels with the scale factor; the core turns them into physical ones.
-#include "app.hpp"
+#include "backend.hpp"
+#include "native_window.hpp"
 
 namespace casement::gtk {
 namespace {
@@ -54,6 +55,29 @@ GdkPoint inner_origin(GtkWindow* window) {
 GdkDisplay* default_display() { return gdk_display_get_default(); }
 
 }  // namespace
+
+NativeWindow::~NativeWindow() {
+  g_signal_handlers_disconnect_by_data(window, this);
+  g_signal_handlers_disconnect_by_data(webview, this);
+  if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+void NativeWindow::report_to(backend::Host& host) {
+  host_ = &host;
+  g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](NativeWindow* self) {
+                             self->destroyed_ = true;
+                             // The host drops this window here: the label must outlive it.
+                             const std::string label = self->label;
+                             self->host_->window_closed(label);
+                           }),
+                           this);
+  // A new document has none of the old one's listeners.
+  g_signal_connect(webview, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load, NativeWindow* self) {
+                     if (load == WEBKIT_LOAD_COMMITTED) self->host_->document_committed(self->label);
+                   }),
+                   this);
+}
 
 backend::WindowFlags NativeWindow::flags() const {
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
@@ -152,7 +176,7 @@ void NativeWindow::run_script(const std::string& script) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-std::vector<backend::Monitor> App::monitors() const {
+std::vector<backend::Monitor> GtkBackend::monitors() const {
   GdkDisplay* display = default_display();
   std::vector<backend::Monitor> list;
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i)
@@ -160,11 +184,11 @@ std::vector<backend::Monitor> App::monitors() const {
   return list;
 }
 
-std::optional<backend::Monitor> App::primary_monitor() const {
+std::optional<backend::Monitor> GtkBackend::primary_monitor() const {
   return maybe_monitor(gdk_display_get_primary_monitor(default_display()));
 }
 
-Theme App::theme() const {
+Theme GtkBackend::theme() const {
   gboolean dark = FALSE;
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
   return dark ? Theme::dark : Theme::light;

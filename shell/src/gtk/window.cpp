@@ -90,7 +90,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
 
 }  // namespace
 
-NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_context,
+std::unique_ptr<NativeWindow> create_window(const WindowConfig& entry, WebKitWebContext* web_context,
                            const std::optional<WindowIcon>& icon, GtkWindow* parent) {
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   // The label is also the window's role, so the desktop (and tests) can tell windows apart.
@@ -144,7 +144,7 @@ NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_cont
     gtk_widget_show(GTK_WIDGET(window));
     if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(webview));
   }
-  return {entry.label, window, webview};
+  return std::make_unique<NativeWindow>(entry.label, window, webview);
 }
 
 }  // namespace casement::gtk

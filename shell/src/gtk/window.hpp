@@ -1,15 +1,17 @@
 #pragma once
 
-#include "app.hpp"
+#include "native_window.hpp"
 
 #include <casement/config.hpp>
 #include <casement/context.hpp>
+
+#include <memory>
 
 namespace casement::gtk {
 
 // Makes the window and its web view from a window entry and shows it as the entry says; the web
 // view has loaded nothing yet. The window is GTK's until it is destroyed.
-NativeWindow create_window(const WindowConfig& entry, WebKitWebContext* web_context,
+std::unique_ptr<NativeWindow> create_window(const WindowConfig& entry, WebKitWebContext* web_context,
                            const std::optional<WindowIcon>& icon, GtkWindow* parent);
 
 }  // namespace casement::gtk

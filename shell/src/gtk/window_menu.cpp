@@ -1,5 +1,5 @@
 // A window's menu bar and its pop-up menus, built from the core's snapshots.
-#include "app.hpp"
+#include "native_window.hpp"
 #include "menus.hpp"
 
 #include <utility>

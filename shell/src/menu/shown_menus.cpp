@@ -33,7 +33,7 @@ backend::MenuActivated ShownMenus::activation(std::weak_ptr<MenuNode> menu, std:
 void ShownMenus::activated(MenuNodePtr menu, std::string owner, std::string id) {
   if (flip_checks(*menu, id)) changed(*menu);
   // Only the web view that made the menu hears of it.
-  backend::Webview* webview = backend_.webview(owner);
+  backend::Webview* webview = windows_.webview(owner);
   if (!webview) return;
   for (const auto& listener : listeners_.all())
     if (listener.event == "menu" && listener.webview == owner) deliver(*webview, listener, id);
@@ -41,7 +41,7 @@ void ShownMenus::activated(MenuNodePtr menu, std::string owner, std::string id) 
 
 std::variant<MenuNodePtr, std::string> ShownMenus::show(const std::string& window, MenuNodePtr menu,
                                                         const std::string& owner) {
-  backend::Window* target = backend_.window(window);
+  backend::Window* target = windows_.window(window);
   if (!target) return "window `" + window + "` not found";
   std::optional<backend::MenuView> view;
   if (menu) view = menu_view(*menu);
@@ -61,7 +61,7 @@ std::variant<MenuNodePtr, std::string> ShownMenus::show(const std::string& windo
 std::optional<std::string> ShownMenus::popup(const std::string& window, const MenuNodePtr& menu,
                                              std::optional<backend::Point> at,
                                              const std::string& owner) {
-  backend::Window* target = backend_.window(window);
+  backend::Window* target = windows_.window(window);
   if (!target) return "window `" + window + "` not found";
   return target->popup_menu(menu_view(*menu), at, activation(menu, owner));
 }
@@ -90,7 +90,7 @@ void ShownMenus::hand(const Place& place, const MenuNodePtr& menu, const std::st
   if (auto* tray = std::get_if<backend::TrayIcon*>(&place))
     return (*tray)->set_menu(std::move(view), std::move(activated));
   // A window that closed meanwhile has nothing to show it in.
-  if (backend::Window* window = backend_.window(std::get<std::string>(place)))
+  if (backend::Window* window = windows_.window(std::get<std::string>(place)))
     window->set_menu(std::move(view), std::move(activated));
 }
 

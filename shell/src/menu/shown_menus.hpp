@@ -4,6 +4,7 @@
 #include "backend/backend.hpp"
 #include "events/listeners.hpp"
 #include "menu/model.hpp"
+#include "shell/window_registry.hpp"
 
 #include <memory>
 #include <optional>
@@ -17,8 +18,8 @@ namespace casement {
 // resources hold it weakly, so none reaches it once the groups are gone.
 class ShownMenus final : public std::enable_shared_from_this<ShownMenus> {
 public:
-  ShownMenus(backend::Backend& backend, EventListeners& listeners)
-      : backend_(backend), listeners_(listeners) {}
+  ShownMenus(const WindowRegistry& windows, EventListeners& listeners)
+      : windows_(windows), listeners_(listeners) {}
 
   // Shows `menu`, which `owner` (a web view) holds, as `window`'s menu bar; none removes the bar.
   // The menu shown before, or the backend's failure (the bar is then unchanged).
@@ -51,7 +52,7 @@ private:
   // Takes copies: handing the menu again replaces the callback that holds them.
   void activated(MenuNodePtr menu, std::string owner, std::string id);
 
-  backend::Backend& backend_;
+  const WindowRegistry& windows_;
   EventListeners& listeners_;
   std::vector<Shown> shown_;
 };

@@ -6,6 +6,8 @@
 #include <casement/invoke_message.hpp>
 #include <casement/window_address.hpp>
 
+#include <cstdio>
+
 
 namespace casement {
 
@@ -14,7 +16,16 @@ Shell::Shell(Builder& builder, AppContext context)
       launcher_(std::move(builder.launcher())),
       page_scripts_(assemble_page_scripts(context_, builder.plugins())) {}
 
-Shell::~Shell() { resources_.clear(); }
+Shell::~Shell() {
+  resources_.clear();
+  windows_.clear();
+}
+
+void Shell::window_closed(std::string_view label) {
+  // The web views go with their window; `label` may go with it too.
+  for (const auto& webview : windows_.forget(label)) forget(webview);
+  if (windows_.empty() && last_closed_) last_closed_();
+}
 
 void Shell::receive_call(std::string_view webview, std::variant<DecodedInvoke, std::string> message,
                          std::function<void(const Answer& answer)> reply) {
@@ -34,15 +45,22 @@ std::optional<RunError> Shell::create_windows() {
   const auto& config = context_.config;
   for (const auto& entry : config.app.windows) {
     if (!entry.create) continue;
-    if (entry.parent && !backend_->window(*entry.parent))
+    backend::Window* parent = entry.parent ? windows_.window(*entry.parent) : nullptr;
+    if (entry.parent && !parent)
       return RunError{"window \"" + entry.label + "\" names an unknown parent \"" +
                       *entry.parent + "\""};
-    backend_->create_window(entry, entry.parent);
+    auto made = backend_->create_window(entry, parent);
+    // The other windows open all the same.
+    if (auto* failure = std::get_if<std::string>(&made)) {
+      std::fprintf(stderr, "casement: %s\n", failure->c_str());
+      continue;
+    }
+    windows_.add(entry.label, std::get<backend::NewWindow>(std::move(made)));
   }
   // Every web view exists before the first load starts a web process, so each process is told
   // of them all.
   for (const auto& entry : config.app.windows)
-    if (backend::Webview* webview = entry.create ? backend_->webview(entry.label) : nullptr)
+    if (backend::Webview* webview = entry.create ? windows_.webview(entry.label) : nullptr)
       webview->load(resolve_window_address(entry.url, config));
   return std::nullopt;
 }
@@ -57,7 +75,7 @@ std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, App
   shell->last_closed_ = [backend = shell->backend_.get()] { backend->quit(0); };
 
   auto plugins = std::move(builder.plugins());
-  for (auto& group : core_groups(*shell->backend_, platform.decode_image, shell->events_, shell->resources_,
+  for (auto& group : core_groups(*shell->backend_, shell->windows_, platform.decode_image, shell->events_, shell->resources_,
                                    shell->context_))
     plugins.push_back(std::move(group));
   shell->dispatcher_ = std::make_unique<Dispatcher>(shell->context_.policy,

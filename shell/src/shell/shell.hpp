@@ -3,6 +3,7 @@
 #include "backend/platform.hpp"
 #include "events/listeners.hpp"
 #include "resources/resource_table.hpp"
+#include "shell/window_registry.hpp"
 
 #include <casement/builder.hpp>
 #include <casement/context.hpp>
@@ -48,10 +49,9 @@ public:
                     std::function<void(const Answer& answer)> reply) override;
   // What a document registered or made goes with it.
   void document_committed(std::string_view webview) override { forget(webview); }
-  void webview_gone(std::string_view webview) override { forget(webview); }
-  void last_window_closed() override {
-    if (last_closed_) last_closed_();
-  }
+  void window_closed(std::string_view label) override;
+  const WindowRegistry& windows() const override { return windows_; }
+  WindowRegistry& windows() { return windows_; }
 
 private:
   Shell(Builder& builder, AppContext context);
@@ -68,8 +68,9 @@ private:
   ResourceTable resources_;
   std::function<void()> last_closed_;
   std::unique_ptr<Dispatcher> dispatcher_;
-  // Last, so it goes first: its windows may report to the host while they close.
   std::unique_ptr<backend::Backend> backend_;
+  // After the backend, so that the windows go before it does.
+  WindowRegistry windows_;
 };
 
 }  // namespace casement

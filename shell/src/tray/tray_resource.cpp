@@ -19,10 +19,10 @@ std::string_view button_name(backend::TrayClick::Button button) {
 }  // namespace
 
 std::variant<std::unique_ptr<TrayIconResource>, std::string> TrayIconResource::create(
-    backend::Backend& backend, EventListeners& events, std::weak_ptr<ShownMenus> shown,
-    std::string owner, backend::TrayIconSettings settings) {
+    backend::Backend& backend, const WindowRegistry& windows, EventListeners& events,
+    std::weak_ptr<ShownMenus> shown, std::string owner, backend::TrayIconSettings settings) {
   std::unique_ptr<TrayIconResource> resource(
-      new TrayIconResource(backend, events, std::move(shown), std::move(owner), settings.id));
+      new TrayIconResource(windows, events, std::move(shown), std::move(owner), settings.id));
   // The platform's icon lives inside the resource, so its presses never reach a resource that went.
   auto made = backend.create_tray_icon(std::move(settings),
                                        [self = resource.get()](const backend::TrayClick& click) {
@@ -44,7 +44,7 @@ void TrayIconResource::show_menu(MenuNodePtr menu) {
 }
 
 void TrayIconResource::clicked(const backend::TrayClick& click) const {
-  backend::Webview* webview = backend_.webview(owner_);
+  backend::Webview* webview = windows_.webview(owner_);
   if (!webview) return;
   const auto payload = tray_event(id_, rid_, click);
   for (const auto& listener : events_.all())

@@ -6,6 +6,7 @@
 #include "events/listeners.hpp"
 #include "menu/shown_menus.hpp"
 #include "resources/resource_table.hpp"
+#include "shell/window_registry.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +23,8 @@ public:
 
   // Asks the platform for the icon; its failure when it has none to give.
   static std::variant<std::unique_ptr<TrayIconResource>, std::string> create(
-      backend::Backend& backend, EventListeners& events, std::weak_ptr<ShownMenus> shown,
-      std::string owner, backend::TrayIconSettings settings);
+      backend::Backend& backend, const WindowRegistry& windows, EventListeners& events,
+      std::weak_ptr<ShownMenus> shown, std::string owner, backend::TrayIconSettings settings);
   // Its menu is forgotten before the platform's icon goes.
   ~TrayIconResource() override;
   TrayIconResource(const TrayIconResource&) = delete;
@@ -37,13 +38,13 @@ public:
 
 private:
   friend ResourceId add_tray_icon(ResourceTable&, std::unique_ptr<TrayIconResource>);
-  TrayIconResource(backend::Backend& backend, EventListeners& events, std::weak_ptr<ShownMenus> shown,
-                   std::string owner, std::string id)
-      : backend_(backend), events_(events), shown_(std::move(shown)), owner_(std::move(owner)),
+  TrayIconResource(const WindowRegistry& windows, EventListeners& events,
+                   std::weak_ptr<ShownMenus> shown, std::string owner, std::string id)
+      : windows_(windows), events_(events), shown_(std::move(shown)), owner_(std::move(owner)),
         id_(std::move(id)) {}
   void clicked(const backend::TrayClick& click) const;
 
-  backend::Backend& backend_;
+  const WindowRegistry& windows_;
   EventListeners& events_;
   std::weak_ptr<ShownMenus> shown_;
   std::string owner_;  // the web view that made it, the only one that hears of its presses

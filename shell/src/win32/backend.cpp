@@ -3,8 +3,7 @@
 #include "desktop.hpp"
 #include "platform_directories.hpp"
 
-#include <algorithm>
-#include <cstdio>
+#include "shell/window_registry.hpp"
 
 namespace casement::win32 {
 
@@ -13,30 +12,6 @@ Win32Backend::Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser
   // make_backend has done it before the runtime started; a backend made without it (tests)
   // needs it before its first window.
   become_dpi_aware();
-}
-
-Win32Backend::~Win32Backend() {
-  // Windows still open go without telling the host, which may be going too.
-  auto windows = std::move(windows_);
-  windows_.clear();
-  windows.clear();
-}
-
-NativeWindow* Win32Backend::native_window(std::string_view label) const {
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const auto& w) { return w->label() == label; });
-  return it == windows_.end() ? nullptr : it->get();
-}
-
-backend::Webview* Win32Backend::webview(std::string_view label) {
-  NativeWindow* window = native_window(label);
-  return window ? &window->view() : nullptr;
-}
-
-std::vector<std::string> Win32Backend::windows() const {
-  std::vector<std::string> labels;
-  for (const auto& w : windows_) labels.push_back(w->label());
-  return labels;
 }
 
 int Win32Backend::run() {
@@ -56,40 +31,31 @@ bool Win32Backend::translate_accelerator(MSG& message) const {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   // The window whose menu bar holds the key combinations is the top one of the key's window.
   HWND top = GetAncestor(message.hwnd, GA_ROOT);
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const auto& w) { return w->handle() == top; });
-  return it != windows_.end() && (*it)->translate_accelerator(message);
+  const WindowRegistry& windows = host_.windows();
+  for (const auto& label : windows.windows()) {
+    // Every window there is one this backend made.
+    const auto& window = static_cast<const NativeWindow&>(*windows.window(label));
+    if (window.handle() == top) return window.translate_accelerator(message);
+  }
+  return false;
 }
 
-void Win32Backend::create_window(const WindowConfig& entry,
-                                 const std::optional<std::string>& parent) {
-  const NativeWindow* owner = parent ? native_window(*parent) : nullptr;
-  auto made = NativeWindow::create(entry, host_.context().default_window_icon,
-                                   owner ? owner->handle() : nullptr, *browser_,
-                                   [this](const NativeWindow& window) { forget(window); },
-                                   Application{application_name(), [this] { quit(0); }});
-  if (auto* failure = std::get_if<std::string>(&made)) {
-    // The seam gives create_window no answer: the window is simply not there.
-    std::fprintf(stderr, "casement: %s\n", failure->c_str());
-    return;
-  }
-  windows_.push_back(std::move(std::get<std::unique_ptr<NativeWindow>>(made)));
+std::variant<backend::NewWindow, std::string> Win32Backend::create_window(
+    const WindowConfig& entry, backend::Window* parent) {
+  HWND owner = parent ? static_cast<NativeWindow*>(parent)->handle() : nullptr;
+  auto made = NativeWindow::create(
+      entry, host_.context().default_window_icon, owner, *browser_,
+      [this, label = entry.label](const NativeWindow&) { host_.window_closed(label); },
+      Application{application_name(), [this] { quit(0); }});
+  if (auto* failure = std::get_if<std::string>(&made)) return std::move(*failure);
+  auto window = std::get<std::unique_ptr<NativeWindow>>(std::move(made));
+  backend::Webview* view = &window->view();
+  return backend::NewWindow{std::move(window), view};
 }
 
 std::string Win32Backend::application_name() const {
   const auto& context = host_.context();
   return context.config.product_name.value_or(context.package.name);
-}
-
-void Win32Backend::forget(const NativeWindow& window) {
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const auto& w) { return w.get() == &window; });
-  // Not there when the backend itself is taking its windows down.
-  if (it == windows_.end()) return;
-  const std::string label = window.label();
-  windows_.erase(it);
-  host_.webview_gone(label);
-  if (windows_.empty()) host_.last_window_closed();
 }
 
 std::vector<backend::Monitor> Win32Backend::monitors() const { return all_monitors(); }

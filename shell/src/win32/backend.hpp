@@ -16,19 +16,13 @@ namespace casement::win32 {
 class Win32Backend final : public backend::Backend {
 public:
   Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser);
-  ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
-  NativeWindow* native_window(std::string_view label) const;
-
   int run() override;
   void quit(int status) override;
-  void create_window(const WindowConfig& entry, const std::optional<std::string>& parent) override;
-  std::vector<std::string> windows() const override;
-  std::vector<std::string> webviews() const override { return windows(); }
-  backend::Window* window(std::string_view label) override { return native_window(label); }
-  backend::Webview* webview(std::string_view label) override;
+  std::variant<backend::NewWindow, std::string> create_window(const WindowConfig& entry,
+                                                              backend::Window* parent) override;
   std::vector<backend::Monitor> monitors() const override;
   std::optional<backend::Monitor> primary_monitor() const override;
   Theme theme() const override;
@@ -39,14 +33,13 @@ public:
   }
 
 private:
-  void forget(const NativeWindow& window);
   // Hands a key press to the menu bar of the window it is for; true when that took it.
   bool translate_accelerator(MSG& message) const;
   std::string application_name() const;
 
   backend::Host& host_;
-  std::unique_ptr<Browser> browser_;  // before the windows: their views go first
-  std::vector<std::unique_ptr<NativeWindow>> windows_;
+  // The host's windows, and with them their views, go before it.
+  std::unique_ptr<Browser> browser_;
 };
 
 }  // namespace casement::win32

@@ -1,4 +1,4 @@
-#include "app.hpp"
+#include "backend.hpp"
 
 #include "bridge_end.hpp"
 #include "certificate_errors.hpp"
@@ -13,14 +13,13 @@
 
 #include "backend/platform.hpp"
 #include "page_scripts/page_scripts.hpp"
+#include "shell/window_registry.hpp"
 
 #include <casement/window_address.hpp>
 
-#include <algorithm>
-
 namespace casement::gtk {
 
-App::App(backend::Host& host, std::string extension_directory, bool sandboxed)
+GtkBackend::GtkBackend(backend::Host& host, std::string extension_directory, bool sandboxed)
     : host_(host), extension_directory_(std::move(extension_directory)), sandboxed_(sandboxed) {
   // The engine's network process takes longer to come up than the shell takes to set its windows
   // up: start it, and the name lookup of the first window's site, before them.
@@ -28,48 +27,25 @@ App::App(backend::Host& host, std::string extension_directory, bool sandboxed)
     webkit_web_context_prefetch_dns(web_context(site->incognito), site->host.c_str());
 }
 
-App::~App() {
-  // Windows still open are destroyed here; their handlers must not reach a dead App.
-  auto windows = std::move(windows_);
-  windows_.clear();
-  for (auto& w : windows) {
-    g_signal_handlers_disconnect_by_data(w->window, this);
-    g_signal_handlers_disconnect_by_data(w->webview, this);
-    gtk_widget_destroy(GTK_WIDGET(w->window));
-  }
-}
-
-NativeWindow* App::native_window(std::string_view label) const {
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const auto& w) { return w->label == label; });
-  return it == windows_.end() ? nullptr : it->get();
-}
-
-std::vector<std::string> App::windows() const {
-  std::vector<std::string> labels;
-  for (const auto& w : windows_) labels.push_back(w->label);
-  return labels;
-}
-
-int App::run() {
+int GtkBackend::run() {
   gtk_main();
   return status_;
 }
 
-void App::quit(int status) {
+void GtkBackend::quit(int status) {
   status_ = status;
   gtk_main_quit();
 }
 
-std::unique_ptr<const PlatformDirectories> App::directories() const { return xdg_directories(); }
+std::unique_ptr<const PlatformDirectories> GtkBackend::directories() const { return xdg_directories(); }
 
-std::variant<std::unique_ptr<backend::TrayIcon>, std::string> App::create_tray_icon(
+std::variant<std::unique_ptr<backend::TrayIcon>, std::string> GtkBackend::create_tray_icon(
     backend::TrayIconSettings settings, backend::TrayClicked clicked) {
   return create_status_notifier_item(std::move(settings), std::move(clicked), [this] { quit(0); },
                                      ++trays_made_);
 }
 
-WebKitWebContext* App::web_context(bool ephemeral) {
+WebKitWebContext* GtkBackend::web_context(bool ephemeral) {
   auto& slot = ephemeral ? ephemeral_context_ : shared_context_;
   if (slot) return slot.get();
   slot.reset(ephemeral ? webkit_web_context_new_ephemeral() : webkit_web_context_new());
@@ -80,9 +56,9 @@ WebKitWebContext* App::web_context(bool ephemeral) {
   webkit_web_context_set_web_extensions_directory(web_context, extension_directory_.c_str());
   // Each web process learns the windows as they are when it starts.
   g_signal_connect(web_context, "initialize-web-extensions",
-                   G_CALLBACK(+[](WebKitWebContext* web_context, App* app) {
+                   G_CALLBACK(+[](WebKitWebContext* web_context, GtkBackend* backend) {
                      webkit_web_context_set_web_extensions_initialization_user_data(
-                         web_context, app->extension_data());
+                         web_context, backend->extension_data());
                    }),
                    this);
   register_local_scheme(web_context, host_.context());
@@ -91,7 +67,7 @@ WebKitWebContext* App::web_context(bool ephemeral) {
 
 // What the web-process extension needs: the page scripts with the command that gates each, and
 // for every web view (by page id) who may call each gating command.
-GVariant* App::extension_data() const {
+GVariant* GtkBackend::extension_data() const {
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("a(ss)"));
   for (const auto& script : host_.page_scripts())
@@ -104,46 +80,30 @@ GVariant* App::extension_data() const {
   };
   GVariantBuilder rules;
   g_variant_builder_init(&rules, G_VARIANT_TYPE("a(tsbasas)"));
-  for (const auto& window : windows_)
+  const WindowRegistry& windows = host_.windows();
+  for (const auto& label : windows.windows()) {
+    // Every window here is one this backend made.
+    const auto& window = static_cast<const NativeWindow&>(*windows.window(label));
     for (const auto& [command, rule] :
-         script_gates(host_.page_scripts(), host_.context().policy, window->label).gates)
-      g_variant_builder_add(&rules, "(tsb@as@as)", webkit_web_view_get_page_id(window->webview),
+         script_gates(host_.page_scripts(), host_.context().policy, label).gates)
+      g_variant_builder_add(&rules, "(tsb@as@as)", webkit_web_view_get_page_id(window.webview),
                             command.c_str(), rule.local, patterns(rule.remote_allow),
                             patterns(rule.remote_deny));
+  }
   return g_variant_new("(a(ss)a(tsbasas))", &scripts, &rules);
 }
 
-void App::forget(GtkWindow* window) {
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [&](const auto& w) { return w->window == window; });
-  if (it == windows_.end()) return;
-  // The web view goes with its window.
-  const std::string label = (*it)->label;
-  windows_.erase(it);
-  host_.webview_gone(label);
-  if (windows_.empty()) host_.last_window_closed();
-}
-
-void App::create_window(const WindowConfig& entry, const std::optional<std::string>& parent) {
-  const NativeWindow* owner = parent ? native_window(*parent) : nullptr;
-  auto created = gtk::create_window(entry, web_context(entry.incognito),
-                                    host_.context().default_window_icon,
-                                    owner ? owner->window : nullptr);
-  connect_bridge(created.webview, created.label, host_);
-  follow_navigation_policy(created.webview, host_.launcher());
-  g_signal_connect_swapped(created.window, "destroy",
-                           G_CALLBACK(+[](App* app, GtkWindow* window) { app->forget(window); }),
-                           this);
-  // A new document has none of the old one's listeners.
-  g_signal_connect(created.webview, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView* webview, WebKitLoadEvent load, App* app) {
-                     if (load != WEBKIT_LOAD_COMMITTED) return;
-                     for (const auto& w : app->windows_)
-                       if (w->webview == webview) return app->host_.document_committed(w->label);
-                   }),
-                   this);
-  windows_.push_back(std::make_unique<NativeWindow>(std::move(created)));
-  windows_.back()->quit = [this] { quit(0); };
+std::variant<backend::NewWindow, std::string> GtkBackend::create_window(
+    const WindowConfig& entry, backend::Window* parent) {
+  GtkWindow* owner = parent ? static_cast<NativeWindow*>(parent)->window : nullptr;
+  auto window = gtk::create_window(entry, web_context(entry.incognito),
+                                   host_.context().default_window_icon, owner);
+  connect_bridge(window->webview, window->label, host_);
+  follow_navigation_policy(window->webview, host_.launcher());
+  window->report_to(host_);
+  window->quit = [this] { quit(0); };
+  NativeWindow& made = *window;
+  return backend::NewWindow{std::move(window), &made};
 }
 
 }  // namespace casement::gtk
@@ -166,7 +126,7 @@ std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
   // the system can make one, and say so plainly where it cannot.
   const auto reason = std::move(sandbox_probe).verdict();
   if (reason) g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
-  return std::make_unique<gtk::App>(host, std::get<std::string>(std::move(extension_directory)),
+  return std::make_unique<gtk::GtkBackend>(host, std::get<std::string>(std::move(extension_directory)),
                                     !reason);
 }
 

@@ -7,10 +7,8 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace casement::gtk {
 
@@ -19,6 +17,13 @@ class NativeWindow final : public backend::Window, public backend::Webview {
 public:
   NativeWindow(std::string label, GtkWindow* window, WebKitWebView* webview)
       : label(std::move(label)), window(window), webview(webview) {}
+  // Takes a window still open down without telling the host.
+  ~NativeWindow() override;
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  // Tells `host` when the window is closed and when its web view commits a new document.
+  void report_to(backend::Host& host);
 
   const std::string label;
   GtkWindow* const window;       // owned by GTK until destroyed
@@ -51,52 +56,10 @@ public:
   void run_script(const std::string& script) override;
 
 private:
+  backend::Host* host_ = nullptr;
+  bool destroyed_ = false;                       // GTK is taking the window down
   GtkWidget* menu_bar_ = nullptr;               // owned by GTK inside the window
   GObjectPtr<GtkAccelGroup> menu_accelerators_;  // the bar's key combinations
-};
-
-// The GTK + WebKitGTK backend: the web contexts, the windows and the GTK main loop.
-// Lives on the main thread; GTK must have been initialised.
-class App final : public backend::Backend {
-public:
-  App(backend::Host& host, std::string extension_directory, bool sandboxed);
-  ~App() override;
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
-
-  const std::vector<std::unique_ptr<NativeWindow>>& native_windows() const { return windows_; }
-  NativeWindow* native_window(std::string_view label) const;
-
-  int run() override;
-  void quit(int status) override;
-  void create_window(const WindowConfig& entry, const std::optional<std::string>& parent) override;
-  std::vector<std::string> windows() const override;
-  std::vector<std::string> webviews() const override { return windows(); }
-  backend::Window* window(std::string_view label) override { return native_window(label); }
-  backend::Webview* webview(std::string_view label) override { return native_window(label); }
-  std::vector<backend::Monitor> monitors() const override;
-  std::optional<backend::Monitor> primary_monitor() const override;
-  Theme theme() const override;
-  std::unique_ptr<const PlatformDirectories> directories() const override;
-  // A status notifier item on the session bus (status_notifier.hpp).
-  std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_tray_icon(
-      backend::TrayIconSettings settings, backend::TrayClicked clicked) override;
-
-  const AppContext& context() const { return host_.context(); }
-
-private:
-  WebKitWebContext* web_context(bool ephemeral);
-  GVariant* extension_data() const;
-  void forget(GtkWindow* window);
-
-  backend::Host& host_;
-  std::string extension_directory_;
-  bool sandboxed_ = false;
-  int status_ = 0;
-  GObjectPtr<WebKitWebContext> shared_context_;
-  GObjectPtr<WebKitWebContext> ephemeral_context_;
-  std::vector<std::unique_ptr<NativeWindow>> windows_;
-  unsigned trays_made_ = 0;  // tells the tray icons' bus names apart
 };
 
 }  // namespace casement::gtk
