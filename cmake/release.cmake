@@ -1,6 +1,6 @@
 # The Release configuration builds what is shipped: optimised, with link-time optimisation and
-# Debian's hardening, with debug information that the package splits off into its -dbgsym
-# package (the installed binaries are stripped).
+# Debian's hardening (on each of the project's targets, cmake/flags.cmake), with debug information
+# that the package splits off into its -dbgsym package (the installed binaries are stripped).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -g -DNDEBUG")
 
@@ -20,10 +20,7 @@ endif()
 set(release "$<CONFIG:Release>")
 # Paths are written relative to the source tree, so the build does not depend on where it ran and
 # the program's failure messages do not show the build machine's directories.
-add_compile_options(
-  "$<${release}:-fstack-protector-strong;-fstack-clash-protection;-fcf-protection>"
-  "$<${release}:-D_FORTIFY_SOURCE=2>"
-  "$<${release}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>")
+add_compile_options("$<${release}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>")
 if(NOT WIN32)
-  add_link_options("$<${release}:LINKER:--as-needed,-z,relro,-z,now>")
+  add_link_options("$<${release}:LINKER:--as-needed>")
 endif()
