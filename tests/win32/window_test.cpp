@@ -134,6 +134,11 @@ protected:
   }
   // The windows go before the backend that made them, as in the shell.
   ~Win32Windows() override { host.registry.clear(); }
+  // The shell's end: its windows go without a word to it, then the backend.
+  void shut_down() {
+    host.registry.clear();
+    backend.reset();
+  }
 
   // Makes a window and hands it to the host, as the shell does; the backend's failure, if any.
   std::optional<std::string> create_window(const WindowConfig& entry,
@@ -451,10 +456,10 @@ TEST_F(Win32Windows, ClosingAnOwnerTakesItsOwnedWindowsWithIt) {
   EXPECT_EQ(log, (Log{"close child", "gone child", "close main", "gone main", "last"}));
 }
 
-TEST_F(Win32Windows, BackendGoingClosesViewsOfOpenWindowsWithoutTellingTheHost) {
+TEST_F(Win32Windows, ShellGoingClosesViewsOfOpenWindowsWithoutTellingTheHost) {
   create_window(vintrel_main(), std::nullopt);
   HWND window = handle("main");
-  backend.reset();
+  shut_down();
   EXPECT_EQ(log, Log{"close main"});
   EXPECT_FALSE(IsWindow(window));
 }
@@ -657,7 +662,7 @@ TEST_F(Win32Menus, WindowsThatGoTakeTheirMenusAndIconsWithThem) {
   backend->quit(0);
   EXPECT_EQ(backend->run(), 0);
   ASSERT_EQ(host.registry.windows(), std::vector<std::string>{"kept"});
-  backend.reset();
+  shut_down();
 
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
