@@ -2,7 +2,7 @@
 // plain copy of the same bytes, which is the floor any serving path pays.
 #include "generated_context.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <benchmark/benchmark.h>
 

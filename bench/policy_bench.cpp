@@ -2,7 +2,7 @@
 // step where they can happen, and an application command that skips the check.
 #include "generated_context.hpp"
 
-#include <casement/decision.hpp>
+#include "policy/decision.hpp"
 
 #include <benchmark/benchmark.h>
 

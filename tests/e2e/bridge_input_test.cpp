@@ -4,7 +4,7 @@
 
 #include <bridge_end.hpp>
 
-#include <casement/call_limit.hpp>
+#include "bridge/call_limit.hpp"
 
 #include <gtest/gtest.h>
 

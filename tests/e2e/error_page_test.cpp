@@ -8,7 +8,7 @@
 
 #include <error_pages.hpp>
 
-#include <casement/error_page.hpp>
+#include "navigation/error_page.hpp"
 
 #include <gtest/gtest.h>
 

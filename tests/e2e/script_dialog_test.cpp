@@ -3,7 +3,7 @@
 // dialogs the shell offers to stop them.
 #include "app_fixture.hpp"
 
-#include "dialogs/script_dialogs.hpp"
+#include "page_requests/script_dialogs.hpp"
 
 #include <gtest/gtest.h>
 

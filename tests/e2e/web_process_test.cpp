@@ -7,7 +7,7 @@
 
 #include <sandbox.hpp>
 
-#include <casement/error_page.hpp>
+#include "navigation/error_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "generated_context.hpp"
 #include "invoke_decode.hpp"
 
-#include <casement/asset_server.hpp>
-#include <casement/dispatcher.hpp>
+#include "assets/asset_server.hpp"
+#include "bridge/dispatcher.hpp"
 #include <casement/opener.hpp>
 
 #include <casement/glob.hpp>

@@ -5,7 +5,7 @@
 #include "percent_decode.hpp"
 #include "request_path.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "generated_context.hpp"
 #include "scope_match.hpp"
 
-#include <casement/asset_server.hpp>
-#include <casement/decision.hpp>
+#include "assets/asset_server.hpp"
+#include "policy/decision.hpp"
 #include <casement/opener.hpp>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The greet command: every argument shape a page can send, and names that are not greet.
 #include "lib.hpp"
 
-#include <casement/json_text.hpp>
+#include "text/json_text.hpp"
 
 #include <gtest/gtest.h>
 

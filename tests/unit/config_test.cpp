@@ -5,7 +5,7 @@
 #include <casement/config.hpp>
 #include <casement/semver.hpp>
 #include <casement/url.hpp>
-#include <casement/window_address.hpp>
+#include "url/window_address.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The app, path and resources groups without an engine: path texts with POSIX rules, argument
 // failures, and directory names over a fake platform.
-#include "groups/app_path_resources.hpp"
+#include "groups/groups.hpp"
 #include "reply.hpp"
 
 #include <casement/semver.hpp>

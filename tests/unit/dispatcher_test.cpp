@@ -2,8 +2,8 @@
 // request, and bad JSON from a page is a failure value, never a crash.
 #include "generated_context.hpp"
 
-#include <casement/dispatcher.hpp>
-#include <casement/json_text.hpp>
+#include "bridge/dispatcher.hpp"
+#include "text/json_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Downloads: which ones may ask where to save, from the gestures a web view saw, and the name the
 // save dialog suggests for whatever a server or page sent.
-#include <casement/download.hpp>
+#include "download/download.hpp"
 
 #include <gtest/gtest.h>
 

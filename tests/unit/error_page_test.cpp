@@ -1,5 +1,5 @@
 // The shell's own error page: each failure's words, and addresses that try to become markup.
-#include <casement/error_page.hpp>
+#include "navigation/error_page.hpp"
 
 #include <gtest/gtest.h>
 

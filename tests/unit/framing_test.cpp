@@ -1,6 +1,6 @@
 // Which documents a frame may show: the local front end only where every frame around it is
 // local, whatever address the window shows meanwhile.
-#include <casement/local_origin.hpp>
+#include "url/local_origin.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The image group over a stand-in decoder: argument failures, the size limits, files, and who may
 // reach an image through the resource table.
-#include "groups/app_path_resources.hpp"
+#include "groups/groups.hpp"
 #include "groups/image_group.hpp"
 #include "image/image_resource.hpp"
 #include "reply.hpp"

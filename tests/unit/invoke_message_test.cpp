@@ -1,6 +1,6 @@
 // An invoke message as a backend hands it over: what the call becomes, or the text it is failed with.
-#include <casement/invoke_message.hpp>
-#include <casement/local_origin.hpp>
+#include "bridge/invoke_message.hpp"
+#include "url/local_origin.hpp"
 
 #include <gtest/gtest.h>
 

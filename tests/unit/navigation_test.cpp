@@ -7,9 +7,9 @@
 #include "page_scripts/page_scripts.hpp"
 #include "recording_launcher.hpp"
 
-#include <casement/caller_rule.hpp>
-#include <casement/local_origin.hpp>
-#include <casement/navigation.hpp>
+#include "policy/caller_rule.hpp"
+#include "url/local_origin.hpp"
+#include "navigation/navigation.hpp"
 #include <casement/policy.hpp>
 
 #include <gtest/gtest.h>

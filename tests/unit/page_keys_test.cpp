@@ -1,5 +1,5 @@
 // Which key and button presses move through the page's history or reload it, as a table.
-#include <casement/page_keys.hpp>
+#include "navigation/page_keys.hpp"
 
 #include <gtest/gtest.h>
 

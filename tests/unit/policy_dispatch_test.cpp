@@ -3,7 +3,7 @@
 #include "generated_context.hpp"
 #include "lib.hpp"
 
-#include <casement/dispatcher.hpp>
+#include "bridge/dispatcher.hpp"
 #include <casement/opener.hpp>
 
 #include <gtest/gtest.h>

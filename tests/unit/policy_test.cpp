@@ -2,7 +2,7 @@
 // capability: the catalogue, the resolved tables, and the decision for each kind of call.
 #include "generated_context.hpp"
 
-#include <casement/decision.hpp>
+#include "policy/decision.hpp"
 #include <casement/policy.hpp>
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "frontend_files.hpp"
 #include "generated_context.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <gtest/gtest.h>
 

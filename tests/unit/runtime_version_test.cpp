@@ -1,6 +1,6 @@
 // Which installed WebView2 runtime the Windows backend accepts: the version read from the runtime
 // folder's name, and the build custom scheme registration needs.
-#include <casement/runtime_version.hpp>
+#include "version/runtime_version.hpp"
 
 #include <gtest/gtest.h>
 

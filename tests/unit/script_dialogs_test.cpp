@@ -1,6 +1,6 @@
 // How many of a document's script dialogs the shell shows, and what a dialog it does not show
 // answers, as tables.
-#include "dialogs/script_dialogs.hpp"
+#include "page_requests/script_dialogs.hpp"
 
 #include <gtest/gtest.h>
 

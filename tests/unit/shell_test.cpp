@@ -2,7 +2,7 @@
 // reach, and what the window group turns the backend's logical pixels into.
 #include "fake_backend.hpp"
 
-#include <casement/invoke_message.hpp>
+#include "bridge/invoke_message.hpp"
 
 #include <gtest/gtest.h>
 

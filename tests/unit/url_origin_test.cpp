@@ -1,5 +1,5 @@
 // The origin a backend derives from the address the engine reports for a document.
-#include <casement/local_origin.hpp>
+#include "url/local_origin.hpp"
 #include <casement/url.hpp>
 
 #include <gtest/gtest.h>

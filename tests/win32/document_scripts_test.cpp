@@ -7,8 +7,8 @@
 
 #include "shell/window_registry.hpp"
 
-#include <casement/invoke_message.hpp>
-#include <casement/scripts.hpp>
+#include "bridge/invoke_message.hpp"
+#include "page_scripts/scripts.hpp"
 
 #include <gtest/gtest.h>
 

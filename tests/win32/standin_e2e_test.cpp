@@ -11,7 +11,7 @@
 #include "standin/digest.hpp"
 #include "win32/runtime_loader.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 
 #include "shell/window_registry.hpp"
 
-#include <casement/invoke_message.hpp>
+#include "bridge/invoke_message.hpp"
 
 #include <gtest/gtest.h>
 

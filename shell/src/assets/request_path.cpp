@@ -2,7 +2,7 @@
 
 #include "percent_decode.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 namespace casement {
 namespace {

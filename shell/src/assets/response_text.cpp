@@ -1,4 +1,4 @@
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <algorithm>
 

@@ -11,12 +11,12 @@
 #include <casement/builder.hpp>
 #include <casement/config.hpp>
 #include <casement/context.hpp>
-#include <casement/dispatcher.hpp>
+#include "bridge/dispatcher.hpp"
 #include <casement/opener.hpp>
 #include <casement/plugin.hpp>
 
-#include "groups/platform_directories.hpp"
-#include "image/decode.hpp"
+#include "backend/platform_directories.hpp"
+#include "image/rgba_image.hpp"
 
 #include <array>
 #include <cstddef>
@@ -31,7 +31,7 @@
 #include <vector>
 
 namespace casement {
-struct DecodedInvoke;  // casement/invoke_message.hpp
+struct DecodedInvoke;  // bridge/invoke_message.hpp
 class WindowRegistry;  // shell/window_registry.hpp
 }
 
@@ -247,7 +247,8 @@ public:
 // A platform: its event loop, windows and web views. It serves the bundle (`Host::context()`)
 // under the application-local origin, injects the page scripts, routes frames' calls to
 // `Host::receive_call` and hands navigations, new-window requests, downloads and permission requests
-// to the portable decisions (casement/navigation.hpp, download.hpp, page_permission.hpp).
+// to the portable decisions (navigation/navigation.hpp, download/download.hpp,
+// page_requests/page_permission.hpp).
 class Backend {
 public:
   virtual ~Backend() = default;

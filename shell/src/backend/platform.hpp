@@ -6,7 +6,7 @@
 
 #include "backend/backend.hpp"
 #include "backend/system_thread.hpp"
-#include "image/decode.hpp"
+#include "image/rgba_image.hpp"
 
 #include <casement/opener.hpp>
 

@@ -1,4 +1,4 @@
-#include <casement/call_limit.hpp>
+#include "bridge/call_limit.hpp"
 
 namespace casement {
 

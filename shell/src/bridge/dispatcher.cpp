@@ -1,5 +1,5 @@
-#include <casement/decision.hpp>
-#include <casement/dispatcher.hpp>
+#include "policy/decision.hpp"
+#include "bridge/dispatcher.hpp"
 
 #include <exception>
 #include <optional>

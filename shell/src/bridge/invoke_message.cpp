@@ -1,7 +1,7 @@
-#include <casement/dispatcher.hpp>
-#include <casement/invoke_message.hpp>
-#include <casement/json_text.hpp>
-#include <casement/local_origin.hpp>
+#include "bridge/dispatcher.hpp"
+#include "bridge/invoke_message.hpp"
+#include "text/json_text.hpp"
+#include "url/local_origin.hpp"
 
 #include "image/image_limits.hpp"
 

@@ -1,7 +1,7 @@
 #include "assets/percent_decode.hpp"
 #include "text/utf8_cut.hpp"
 
-#include <casement/download.hpp>
+#include "download/download.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include <casement/download.hpp>
+#include "download/download.hpp"
 
 #include <algorithm>
 

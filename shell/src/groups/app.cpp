@@ -1,5 +1,5 @@
 // The "app" group: what the application and the shell say about themselves.
-#include "groups/app_path_resources.hpp"
+#include "groups/groups.hpp"
 #include "groups/command_table.hpp"
 
 #include <casement/semver.hpp>

@@ -1,6 +1,5 @@
 #include "groups.hpp"
 
-#include "app_path_resources.hpp"
 #include "image_group.hpp"
 #include "image/image_resource.hpp"
 #include "menu/shown_menus.hpp"

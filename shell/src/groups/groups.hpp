@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/backend.hpp"
+#include "backend/platform_directories.hpp"
 #include "events/listeners.hpp"
 #include "groups/image_group.hpp"
 #include "menu/image_pixels.hpp"
@@ -11,6 +12,7 @@
 #include <casement/plugin.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace casement {
@@ -25,6 +27,12 @@ std::vector<std::unique_ptr<Plugin>> core_groups(backend::Backend& backend,
                                                  EventListeners& events,
                                                  ResourceTable& resources, const AppContext& context);
 
+std::unique_ptr<Plugin> app_group(PackageInfo package);
+// The app* directories are the platform's with `identifier` below them.
+std::unique_ptr<Plugin> path_group(std::string identifier,
+                                   std::unique_ptr<const PlatformDirectories> directories);
+// Closes the resources a page holds in `table`.
+std::unique_ptr<Plugin> resources_group(ResourceTable& table);
 std::unique_ptr<Plugin> window_group(backend::Backend& backend, const WindowRegistry& windows);
 std::unique_ptr<Plugin> webview_group(const WindowRegistry& windows);
 std::unique_ptr<Plugin> event_group(const WindowRegistry& windows, EventListeners& events);

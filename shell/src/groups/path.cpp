@@ -1,6 +1,6 @@
 // The "path" group: the user's and the application's directories, and path texts with POSIX
 // rules. Only resolve_directory asks the platform anything; the rest is text.
-#include "groups/app_path_resources.hpp"
+#include "groups/groups.hpp"
 #include "groups/command_table.hpp"
 #include "path/posix_path.hpp"
 

@@ -1,5 +1,5 @@
 // The "resources" group: closing what a page holds by resource id.
-#include "groups/app_path_resources.hpp"
+#include "groups/groups.hpp"
 #include "groups/command_table.hpp"
 
 #include <casement/arguments.hpp>

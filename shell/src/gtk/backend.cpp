@@ -15,7 +15,7 @@
 #include "page_scripts/page_scripts.hpp"
 #include "shell/window_registry.hpp"
 
-#include <casement/window_address.hpp>
+#include "url/window_address.hpp"
 
 namespace casement::gtk {
 

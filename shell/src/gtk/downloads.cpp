@@ -3,7 +3,7 @@
 #include "gestures.hpp"
 #include "gobject_ptr.hpp"
 
-#include <casement/download.hpp>
+#include "download/download.hpp"
 
 #include <memory>
 #include <optional>

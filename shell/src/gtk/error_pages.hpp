@@ -1,6 +1,6 @@
 #pragma once
 
-#include <casement/error_page.hpp>
+#include "navigation/error_page.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -2,7 +2,7 @@
 
 #include "navigation/gestures.hpp"
 
-#include <casement/download.hpp>
+#include "download/download.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <casement/page_keys.hpp>
+#include "navigation/page_keys.hpp"
 
 #include <webkit2/webkit2.h>
 

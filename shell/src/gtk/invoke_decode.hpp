@@ -2,7 +2,7 @@
 // Reading an invoke message from a web process: GLib only, so that it can be exercised without
 // an engine.
 
-#include <casement/invoke_message.hpp>
+#include "bridge/invoke_message.hpp"
 
 #include <glib.h>
 

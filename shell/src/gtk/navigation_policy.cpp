@@ -4,7 +4,7 @@
 #include "gestures.hpp"
 #include "press_frames.hpp"
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "page_permissions.hpp"
 
-#include <casement/page_permission.hpp>
+#include "page_requests/page_permission.hpp"
 
 #include <string>
 #include <vector>

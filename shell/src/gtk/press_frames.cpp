@@ -1,6 +1,6 @@
 #include "press_frames.hpp"
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "scheme.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "history_keys.hpp"
 
-#include "dialogs/script_dialogs.hpp"
+#include "page_requests/script_dialogs.hpp"
 
 #include <string>
 

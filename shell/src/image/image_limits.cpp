@@ -1,6 +1,6 @@
 #include "image/image_limits.hpp"
 
-#include "image/decode.hpp"
+#include "image/rgba_image.hpp"
 
 namespace casement {
 

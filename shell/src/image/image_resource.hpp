@@ -2,7 +2,7 @@
 // An image a page made, as the resource table holds it: menus and tray icons look their icons up
 // by its resource id.
 
-#include "image/decode.hpp"
+#include "image/rgba_image.hpp"
 #include "resources/resource_table.hpp"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/decode.hpp"
+#include "image/rgba_image.hpp"
 #include "resources/resource_table.hpp"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "navigation/context_menu.hpp"
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 
 namespace casement {
 

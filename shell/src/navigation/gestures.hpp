@@ -4,7 +4,7 @@
 // page makes in that time; a pop-up blocker lets one through. Times are given, not read, so that
 // tables can drive the gate.
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 
 #include <chrono>
 #include <optional>

@@ -5,7 +5,7 @@
 
 #include "navigation/gestures.hpp"
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 #include <casement/opener.hpp>
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include <casement/local_origin.hpp>
-#include <casement/navigation.hpp>
+#include "url/local_origin.hpp"
+#include "navigation/navigation.hpp"
 
 #include <algorithm>
 #include <array>

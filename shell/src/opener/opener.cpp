@@ -2,7 +2,7 @@
 
 #include <casement/arguments.hpp>
 #include <casement/opener.hpp>
-#include <casement/scripts.hpp>
+#include "page_scripts/scripts.hpp"
 #include <casement/url.hpp>
 
 #include <algorithm>

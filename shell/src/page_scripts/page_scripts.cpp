@@ -1,6 +1,6 @@
 #include "page_scripts/page_scripts.hpp"
 
-#include <casement/scripts.hpp>
+#include "page_scripts/scripts.hpp"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The scripts every frame runs before the page's own, and which documents of a window run the
 // gated ones. Each platform enforces the gates its own way (see the README).
 
-#include <casement/caller_rule.hpp>
+#include "policy/caller_rule.hpp"
 #include <casement/context.hpp>
 #include <casement/plugin.hpp>
 

@@ -1,4 +1,4 @@
-#include <casement/caller_rule.hpp>
+#include "policy/caller_rule.hpp"
 #include <casement/policy.hpp>
 
 namespace casement {

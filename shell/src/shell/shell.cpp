@@ -3,8 +3,8 @@
 #include "groups/groups.hpp"
 #include "page_scripts/page_scripts.hpp"
 
-#include <casement/invoke_message.hpp>
-#include <casement/window_address.hpp>
+#include "bridge/invoke_message.hpp"
+#include "url/window_address.hpp"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 
 #include <casement/builder.hpp>
 #include <casement/context.hpp>
-#include <casement/dispatcher.hpp>
+#include "bridge/dispatcher.hpp"
 #include <casement/opener.hpp>
 
 #include <functional>

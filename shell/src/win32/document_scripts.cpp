@@ -2,9 +2,9 @@
 
 #include "page_scripts/page_scripts.hpp"
 
-#include <casement/call_limit.hpp>
-#include <casement/json_text.hpp>
-#include <casement/local_origin.hpp>
+#include "bridge/call_limit.hpp"
+#include "text/json_text.hpp"
+#include "url/local_origin.hpp"
 
 namespace casement::win32 {
 namespace {

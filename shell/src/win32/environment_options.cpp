@@ -1,6 +1,6 @@
 #include "environment_options.hpp"
 
-#include <casement/local_origin.hpp>
+#include "url/local_origin.hpp"
 
 #include <atomic>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "engine_text.hpp"
 #include "navigation_policy.hpp"
 
-#include <casement/invoke_message.hpp>
+#include "bridge/invoke_message.hpp"
 #include <casement/url.hpp>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine_text.hpp"
 
-#include <casement/asset_server.hpp>
-#include <casement/local_origin.hpp>
+#include "assets/asset_server.hpp"
+#include "url/local_origin.hpp"
 
 #include <shlwapi.h>
 

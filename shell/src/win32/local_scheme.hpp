@@ -1,6 +1,6 @@
 #pragma once
 // Serves the asset bundle under the application-local origin in one web view, answering as the
-// GTK backend's scheme handler answers (casement/asset_server.hpp).
+// GTK backend's scheme handler answers (assets/asset_server.hpp).
 
 #include "event_tokens.hpp"
 #include "webview2.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // A menu entry's icon as Windows draws it: a square 32-bit bitmap with premultiplied alpha.
 
-#include "image/decode.hpp"
+#include "image/rgba_image.hpp"
 
 #include <windows.h>
 

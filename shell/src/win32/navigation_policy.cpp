@@ -2,7 +2,7 @@
 
 #include "engine_text.hpp"
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Navigations and requests for new windows, as WebView2 reports them, handed to the portable
-// navigation rules (casement/navigation.hpp); the verdict carried out here.
+// navigation rules (navigation/navigation.hpp); the verdict carried out here.
 
 #include "webview2.hpp"
 

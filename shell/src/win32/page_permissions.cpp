@@ -2,7 +2,7 @@
 
 #include "engine_text.hpp"
 
-#include <casement/page_permission.hpp>
+#include "page_requests/page_permission.hpp"
 
 #include <cstdio>
 

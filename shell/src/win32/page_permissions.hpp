@@ -1,6 +1,6 @@
 #pragma once
 // Permission requests of pages, as WebView2 reports them, answered by the portable decision
-// (casement/page_permission.hpp).
+// (page_requests/page_permission.hpp).
 
 #include "webview2.hpp"
 

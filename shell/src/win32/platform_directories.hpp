@@ -1,6 +1,6 @@
 #pragma once
 
-#include "groups/platform_directories.hpp"
+#include "backend/platform_directories.hpp"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "webview2.hpp"
 
 #include <casement/builder.hpp>
-#include <casement/runtime_version.hpp>
+#include "version/runtime_version.hpp"
 
 #include <memory>
 #include <string>

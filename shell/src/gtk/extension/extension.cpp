@@ -1,10 +1,10 @@
 // Runs inside each web process. Installs the global script interface in every frame before the
 // frame's own scripts, and forwards calls to the shell together with the frame's origin, which
 // it reads from an isolated script world where page scripts cannot reach it.
-#include <casement/call_limit.hpp>
-#include <casement/caller_rule.hpp>
-#include <casement/local_origin.hpp>
-#include <casement/navigation.hpp>
+#include "bridge/call_limit.hpp"
+#include "policy/caller_rule.hpp"
+#include "url/local_origin.hpp"
+#include "navigation/navigation.hpp"
 
 #include <webkit2/webkit-web-extension.h>
 

@@ -3,7 +3,7 @@
 // gesture of theirs asked for its address and no other save dialog is open; the file name a
 // server or page suggests is cleaned before the dialog offers it.
 
-#include <casement/navigation.hpp>
+#include "navigation/navigation.hpp"
 
 #include <chrono>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include <casement/assets.hpp>
 #include <casement/config.hpp>
-#include <casement/local_origin.hpp>
+#include "url/local_origin.hpp"
 
 #include <cstdint>
 #include <string>

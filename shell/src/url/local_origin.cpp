@@ -1,4 +1,4 @@
-#include <casement/local_origin.hpp>
+#include "url/local_origin.hpp"
 
 #include <algorithm>
 

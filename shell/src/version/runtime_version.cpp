@@ -1,4 +1,4 @@
-#include <casement/runtime_version.hpp>
+#include "version/runtime_version.hpp"
 
 #include <array>
 #include <charconv>

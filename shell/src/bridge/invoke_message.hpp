@@ -2,7 +2,7 @@
 // A page's call as a backend receives it, and the one reading of it that both backends share.
 
 #include <casement/answer.hpp>
-#include <casement/call_limit.hpp>
+#include "bridge/call_limit.hpp"
 #include <casement/command.hpp>
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include <casement/answer.hpp>
-#include <casement/json_text.hpp>
+#include "text/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 

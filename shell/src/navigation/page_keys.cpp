@@ -1,4 +1,4 @@
-#include <casement/page_keys.hpp>
+#include "navigation/page_keys.hpp"
 
 namespace casement {
 

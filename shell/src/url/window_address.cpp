@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 #include <casement/url.hpp>
-#include <casement/window_address.hpp>
+#include "url/window_address.hpp"
 
 namespace casement {
 

@@ -1,4 +1,4 @@
-#include <casement/error_page.hpp>
+#include "navigation/error_page.hpp"
 
 #include "text/utf8_cut.hpp"
 

@@ -2,7 +2,7 @@
 #include "csp.hpp"
 #include "request_path.hpp"
 
-#include <casement/asset_server.hpp>
+#include "assets/asset_server.hpp"
 
 #include <array>
 

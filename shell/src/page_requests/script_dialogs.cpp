@@ -1,4 +1,4 @@
-#include "dialogs/script_dialogs.hpp"
+#include "page_requests/script_dialogs.hpp"
 #include "text/utf8_cut.hpp"
 
 #include <casement/url.hpp>

@@ -1,4 +1,4 @@
-#include <casement/decision.hpp>
+#include "policy/decision.hpp"
 
 namespace casement {
 namespace {

@@ -1,4 +1,4 @@
-#include <casement/page_permission.hpp>
+#include "page_requests/page_permission.hpp"
 
 namespace casement {
 
