@@ -69,6 +69,22 @@ TEST(Shell, AFramesMessageIsAnsweredForTheWebViewItCameFrom) {
   EXPECT_EQ(refused[0].kind, Answer::Kind::failure) << refused[0].json;
 }
 
+TEST(Shell, OnlyTheLastWindowThatClosesEndsTheLoop) {
+  auto started = start({window_entry("main"), window_entry("second")});
+  ASSERT_TRUE(started.shell);
+  int ended = 0;
+  started.shell->on_last_window_closed([&] { ++ended; });
+  started.shell->window_closed("second");
+  EXPECT_EQ(ended, 0);
+  started.shell->window_closed("main");
+  EXPECT_EQ(ended, 1);
+  // A window reported again, or one never made, ends nothing more.
+  started.shell->window_closed("main");
+  started.shell->window_closed("nobody");
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(started.shell->windows().windows().empty());
+}
+
 class Events : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -23,7 +23,10 @@ Shell::~Shell() {
 
 void Shell::window_closed(std::string_view label) {
   // The web views go with their window; `label` may go with it too.
-  for (const auto& webview : windows_.forget(label)) forget(webview);
+  const auto gone = windows_.forget(label);
+  // A window reported twice, or one the shell never had, ends nothing.
+  if (gone.empty()) return;
+  for (const auto& webview : gone) forget(webview);
   if (windows_.empty() && last_closed_) last_closed_();
 }
 
