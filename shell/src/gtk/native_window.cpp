@@ -56,6 +56,38 @@ GdkDisplay* default_display() { return gdk_display_get_default(); }
 
 }  // namespace
 
+namespace {
+
+GtkBox* content_box(GtkWindow* window, GtkWidget* page_layer) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(box), page_layer, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_widget_show_all(box);
+  return GTK_BOX(box);
+}
+
+GtkOverlay* layer_over(WebKitWebView* webview) {
+  GtkWidget* layer = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(layer), GTK_WIDGET(webview));
+  return GTK_OVERLAY(layer);
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(std::string label, GtkWindow* window, WebKitWebView* webview)
+    : label(std::move(label)),
+      window(window),
+      webview(webview),
+      page_layer(layer_over(webview)),
+      content(content_box(window, GTK_WIDGET(page_layer))) {}
+
+void NativeWindow::add_bar(GtkWidget* bar) {
+  gtk_box_pack_start(content, bar, FALSE, FALSE, 0);
+  // Under the menu bar, whenever that comes.
+  gtk_box_reorder_child(content, bar, menu_bar_ ? 1 : 0);
+  gtk_widget_show(bar);
+}
+
 NativeWindow::~NativeWindow() {
   g_signal_handlers_disconnect_by_data(window, this);
   g_signal_handlers_disconnect_by_data(webview, this);

@@ -12,11 +12,13 @@
 
 namespace casement::gtk {
 
-// One top-level window and the web view that fills it, labelled alike.
+// One top-level window and the web view that fills it, labelled alike. The window's child is a
+// vertical box: the menu bar (when there is one), then the bars the shell shows for the page (a
+// permission question, say), then the layer that holds the web view with the shell's own
+// widgets floating over it (the find bar).
 class NativeWindow final : public backend::Window, public backend::Webview {
 public:
-  NativeWindow(std::string label, GtkWindow* window, WebKitWebView* webview)
-      : label(std::move(label)), window(window), webview(webview) {}
+  NativeWindow(std::string label, GtkWindow* window, WebKitWebView* webview);
   // Takes a window still open down without telling the host.
   ~NativeWindow() override;
   NativeWindow(const NativeWindow&) = delete;
@@ -27,7 +29,12 @@ public:
 
   const std::string label;
   GtkWindow* const window;       // owned by GTK until destroyed
-  WebKitWebView* const webview;  // child of window
+  WebKitWebView* const webview;  // child of page_layer
+  GtkOverlay* const page_layer;  // the last child of content
+  GtkBox* const content;         // the window's child
+
+  // Shows `bar` above the page, under the menu bar; the window owns it from then on.
+  void add_bar(GtkWidget* bar);
 
   // backend::Window
   backend::WindowFlags flags() const override;

@@ -138,13 +138,12 @@ std::unique_ptr<NativeWindow> create_window(const WindowConfig& entry, WebKitWeb
   if (entry.zoom_hotkeys_enabled)
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), webview);
   connect_history_keys(window, webview);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
-  gtk_widget_show(GTK_WIDGET(webview));
+  auto made = std::make_unique<NativeWindow>(entry.label, window, webview);
   if (entry.visible) {
     gtk_widget_show(GTK_WIDGET(window));
     if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(webview));
   }
-  return std::make_unique<NativeWindow>(entry.label, window, webview);
+  return made;
 }
 
 }  // namespace casement::gtk

@@ -5,26 +5,6 @@
 #include <utility>
 
 namespace casement::gtk {
-namespace {
-
-// The box that holds the menu bar above the web view. Windows get one with their first menu: a
-// window without a menu keeps the web view as its only child.
-GtkBox* menu_box(GtkWindow* window, WebKitWebView* webview) {
-  GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-  if (GTK_IS_BOX(child)) return GTK_BOX(child);
-  const bool focused = gtk_widget_has_focus(GTK_WIDGET(webview));
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  g_object_ref(webview);
-  gtk_container_remove(GTK_CONTAINER(window), GTK_WIDGET(webview));
-  gtk_box_pack_end(GTK_BOX(box), GTK_WIDGET(webview), TRUE, TRUE, 0);
-  g_object_unref(webview);
-  gtk_container_add(GTK_CONTAINER(window), box);
-  gtk_widget_show(box);
-  if (focused) gtk_widget_grab_focus(GTK_WIDGET(webview));
-  return GTK_BOX(box);
-}
-
-}  // namespace
 
 std::optional<std::string> NativeWindow::set_menu(std::optional<backend::MenuView> menu,
                                                   backend::MenuActivated activated) {
@@ -38,7 +18,8 @@ std::optional<std::string> NativeWindow::set_menu(std::optional<backend::MenuVie
   auto target = std::make_shared<const MenuTarget>(MenuTarget{window, webview, quit, std::move(activated)});
   menu_bar_ = gtk_menu_bar_new();
   fill_menu(GTK_MENU_SHELL(menu_bar_), menu->entries, target, menu_accelerators_.get());
-  gtk_box_pack_start(menu_box(window, webview), menu_bar_, FALSE, FALSE, 0);
+  gtk_box_pack_start(content, menu_bar_, FALSE, FALSE, 0);
+  gtk_box_reorder_child(content, menu_bar_, 0);
   gtk_widget_show_all(menu_bar_);
   return std::nullopt;
 }
