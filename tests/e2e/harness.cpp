@@ -139,28 +139,79 @@ bool click_widget(GtkWidget* widget) {
   return click_on_screen(GDK_WINDOW_XDISPLAY(window), left + x, top + y);
 }
 
+namespace {
+
+// The entries of the view's context menu on screen, with their texts (mnemonic underlines left
+// out); empty while none is shown. The engine attaches its menu to the view.
+std::vector<std::pair<GtkWidget*, std::string>> shown_menu_entries(WebKitWebView* webview) {
+  std::vector<std::pair<GtkWidget*, std::string>> entries;
+  GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(webview));
+  for (GList* m = menus; m && entries.empty(); m = m->next) {
+    if (!gtk_widget_get_mapped(GTK_WIDGET(m->data))) continue;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(m->data));
+    for (GList* i = items; i; i = i->next) {
+      const char* text =
+          GTK_IS_MENU_ITEM(i->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(i->data)) : nullptr;
+      if (!text) continue;
+      std::string plain;
+      for (const char* c = text; *c; ++c)
+        if (*c != '_') plain += *c;
+      entries.emplace_back(GTK_WIDGET(i->data), std::move(plain));
+    }
+    g_list_free(items);
+  }
+  return entries;
+}
+
+}  // namespace
+
+bool stacked_above(GtkWindow* upper, GtkWindow* lower) {
+  GdkWindow* up = gtk_widget_get_window(GTK_WIDGET(upper));
+  GdkWindow* low = gtk_widget_get_window(GTK_WIDGET(lower));
+  if (!up || !low) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(up);
+  // Frames a window manager adds are the root's children; the toplevels are inside them.
+  const auto frame_of = [&](Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(display, window, &root, &parent, &children, &count) && parent != root) {
+      XFree(children);
+      window = parent;
+    }
+    XFree(children);
+    return window;
+  };
+  const Window up_frame = frame_of(GDK_WINDOW_XID(up)), low_frame = frame_of(GDK_WINDOW_XID(low));
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  // Bottom first.
+  int up_at = -1, low_at = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == up_frame) up_at = static_cast<int>(i);
+    if (children[i] == low_frame) low_at = static_cast<int>(i);
+  }
+  XFree(children);
+  return up_at >= 0 && low_at >= 0 && up_at > low_at;
+}
+
 GtkWidget* context_menu_item(WebKitWebView* webview, std::string_view label) {
   GtkWidget* found = nullptr;
-  // The engine attaches its menu to the view.
-  const auto look = [&] {
-    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(webview));
-    for (GList* m = menus; m && !found; m = m->next) {
-      if (!gtk_widget_get_mapped(GTK_WIDGET(m->data))) continue;
-      GList* items = gtk_container_get_children(GTK_CONTAINER(m->data));
-      for (GList* i = items; i && !found; i = i->next) {
-        const char* text =
-            GTK_IS_MENU_ITEM(i->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(i->data)) : nullptr;
-        std::string plain;
-        for (const char* c = text; c && *c; ++c)
-          if (*c != '_') plain += *c;
-        if (text && plain == label) found = GTK_WIDGET(i->data);
-      }
-      g_list_free(items);
-    }
+  run_until([&] {
+    for (const auto& [item, text] : shown_menu_entries(webview))
+      if (text == label) found = item;
     return found != nullptr;
-  };
-  run_until(look);
+  });
   return found;
+}
+
+std::vector<std::string> context_menu_labels(WebKitWebView* webview) {
+  std::vector<std::string> labels;
+  run_until([&] {
+    for (auto& entry : shown_menu_entries(webview)) labels.push_back(std::move(entry.second));
+    return !labels.empty();
+  });
+  return labels;
 }
 
 bool press_key(WebKitWebView* webview, guint keyval, std::initializer_list<guint> held) {
@@ -226,6 +277,10 @@ std::unique_ptr<App> start_app(casement::Builder builder, casement::AppContext c
   auto started = casement::Shell::start(std::move(builder), std::move(context));
   if (auto* error = std::get_if<casement::RunError>(&started)) {
     g_printerr("start failed: %s\n", error->message.c_str());
+    return nullptr;
+  }
+  if (std::holds_alternative<casement::backend::AlreadyRunning>(started)) {
+    g_printerr("start failed: the application runs in another process\n");
     return nullptr;
   }
   auto shell = std::move(std::get<std::unique_ptr<casement::Shell>>(started));

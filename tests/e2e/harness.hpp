@@ -58,12 +58,18 @@ private:
 // Clicks at (x, y) in the view, in CSS pixels from its top left, with the primary button.
 bool click_at(WebKitWebView* webview, int x, int y);
 
+// True when the toplevel `upper` is stacked above `lower` on the screen (both shown).
+bool stacked_above(GtkWindow* upper, GtkWindow* lower);
+
 // Clicks the middle of any widget on the screen (a menu item, say) with the primary button.
 bool click_widget(GtkWidget* widget);
 
 // The entry of the view's context menu, once the menu is on screen, whose text is `label`
 // (mnemonic underlines left out); null when none comes.
 GtkWidget* context_menu_item(WebKitWebView* webview, std::string_view label);
+// The texts of all entries of the view's context menu once it is on screen; none when no menu
+// comes.
+std::vector<std::string> context_menu_labels(WebKitWebView* webview);
 
 // Presses and releases `keyval` with the modifier keys in `held` down, and the mouse's
 // `button` (8 back, 9 forward), through the X server's test input, as a person would.

@@ -46,6 +46,8 @@ public:
     std::optional<casement::backend::Monitor> monitor() const override { return std::nullopt; }
     std::optional<casement::backend::ScreenPoint> cursor() const override { return std::nullopt; }
     void toggle_maximize() override {}
+    int presented = 0;
+    void present() override { ++presented; }
     std::optional<std::string> set_menu(std::optional<casement::backend::MenuView> view,
                                         casement::backend::MenuActivated activated) override {
       menu = std::move(view);
@@ -167,14 +169,16 @@ struct Started {
   std::unique_ptr<casement::Shell> shell;
   FakeBackend* backend = nullptr;
   std::optional<casement::RunError> error;
+  bool already_running = false;
 };
-inline Started start(std::vector<casement::WindowConfig> windows) {
+// `another_runs`: the platform finds the application running in another process.
+inline Started start(std::vector<casement::WindowConfig> windows, bool another_runs = false) {
   auto context = vintrel::generate_context();
   context.config.app.windows = std::move(windows);
   Started started;
   casement::backend::Platform platform{
-      [&](casement::backend::Host&)
-          -> std::variant<std::unique_ptr<casement::backend::Backend>, casement::RunError> {
+      [&](casement::backend::Host&) -> casement::backend::MadeBackend {
+        if (another_runs) return casement::backend::AlreadyRunning{};
         auto fake = std::make_unique<FakeBackend>();
         started.backend = fake.get();
         return fake;
@@ -188,6 +192,8 @@ inline Started start(std::vector<casement::WindowConfig> windows) {
   auto result = casement::Shell::start(casement::Builder{}, std::move(context), platform);
   if (auto* error = std::get_if<casement::RunError>(&result)) {
     started.error = *error;
+  } else if (std::holds_alternative<casement::backend::AlreadyRunning>(result)) {
+    started.already_running = true;
   } else {
     started.shell = std::move(std::get<std::unique_ptr<casement::Shell>>(result));
     started.backend->registry = &started.shell->windows();

@@ -85,6 +85,28 @@ TEST(Shell, OnlyTheLastWindowThatClosesEndsTheLoop) {
   EXPECT_TRUE(started.shell->windows().windows().empty());
 }
 
+// A second start of the application makes nothing; the running one shows the window made first
+// that is still open, whichever one the person last used.
+TEST(Shell, AnotherStartShowsTheFirstWindowStillOpen) {
+  const auto second = start({window_entry("main")}, /*another_runs=*/true);
+  EXPECT_TRUE(second.already_running);
+  EXPECT_FALSE(second.shell);
+  EXPECT_FALSE(second.backend);
+
+  auto started = start({window_entry("main"), window_entry("second"), window_entry("third")});
+  ASSERT_TRUE(started.shell);
+  auto& backend = *started.backend;
+  started.shell->started_again();
+  EXPECT_EQ(backend.fake_window("main").presented, 1);
+  started.shell->window_closed("main");
+  started.shell->started_again();
+  EXPECT_EQ(backend.fake_window("second").presented, 1);
+  EXPECT_EQ(backend.fake_window("third").presented, 0);
+  started.shell->window_closed("second");
+  started.shell->window_closed("third");
+  started.shell->started_again();  // with no window left, nothing to show
+}
+
 class Events : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -189,6 +189,8 @@ public:
   virtual std::optional<ScreenPoint> cursor() const = 0;
   // Maximizes a resizable window, or restores it when it is maximized.
   virtual void toggle_maximize() = 0;
+  // Brings the window to the front with the keyboard focus: shown, restored when minimized.
+  virtual void present() = 0;
   // Shows `menu` as the window's menu bar above its web view, in place of the one before; none
   // removes the bar. The failure text when the platform shows no menus.
   virtual std::optional<std::string> set_menu(std::optional<MenuView> menu, MenuActivated activated) = 0;
@@ -242,7 +244,13 @@ public:
   virtual void window_closed(std::string_view label) = 0;
   // The windows and web views made so far, by label.
   virtual const WindowRegistry& windows() const = 0;
+  // The application was started again while this process runs; the new start has ended.
+  virtual void started_again() = 0;
 };
+
+// Another process of this application (the same identifier, the same user) is running: it was
+// asked to show itself, and this start ends with status 0 without a window.
+struct AlreadyRunning {};
 
 // A platform: its event loop, windows and web views. It serves the bundle (`Host::context()`)
 // under the application-local origin, injects the page scripts, routes frames' calls to

@@ -18,9 +18,11 @@
 
 namespace casement::backend {
 
-// The backend of this platform, made for `host`: RunError when the platform cannot run (no
-// display, a missing part).
-std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host);
+// The backend of this platform, made for `host`, as the one process of the application: RunError
+// when the platform cannot run (no display, a missing part), AlreadyRunning when another process
+// of it runs (which then hears `Host::started_again`).
+using MadeBackend = std::variant<std::unique_ptr<Backend>, AlreadyRunning, RunError>;
+MadeBackend make_backend(Host& host);
 
 // What opens addresses and files in the desktop's own programs, unless the application brings
 // its own launcher.
@@ -34,7 +36,7 @@ ImageDecoding decode_image(std::span<const std::uint8_t> encoded);
 
 // The pieces above as the shell starts on them.
 struct Platform {
-  std::function<std::variant<std::unique_ptr<Backend>, RunError>(Host&)> make_backend;
+  std::function<MadeBackend(Host&)> make_backend;
   std::function<std::unique_ptr<opener::Launcher>()> system_launcher;
   std::function<ImageDecoding(std::span<const std::uint8_t>)> decode_image;
 };

@@ -8,6 +8,7 @@
 #include "navigation_policy.hpp"
 #include "sandbox.hpp"
 #include "scheme.hpp"
+#include "single_instance.hpp"
 #include "status_notifier.hpp"
 #include "window.hpp"
 
@@ -19,12 +20,26 @@
 
 namespace casement::gtk {
 
-GtkBackend::GtkBackend(backend::Host& host, std::string extension_directory, bool sandboxed)
-    : host_(host), extension_directory_(std::move(extension_directory)), sandboxed_(sandboxed) {
+GtkBackend::GtkBackend(backend::Host& host, std::string extension_directory, bool sandboxed,
+                       GObjectPtr<GApplication> instance)
+    : host_(host),
+      instance_(std::move(instance)),
+      extension_directory_(std::move(extension_directory)),
+      sandboxed_(sandboxed) {
+  // A later start of the application asks this one to show itself, and ends.
+  if (instance_)
+    g_signal_connect(instance_.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer host) {
+                       static_cast<backend::Host*>(host)->started_again();
+                     }),
+                     &host_);
   // The engine's network process takes longer to come up than the shell takes to set its windows
   // up: start it, and the name lookup of the first window's site, before them.
   if (const auto site = first_site(host_.context().config))
     webkit_web_context_prefetch_dns(web_context(site->incognito), site->host.c_str());
+}
+
+GtkBackend::~GtkBackend() {
+  if (instance_) g_signal_handlers_disconnect_by_data(instance_.get(), &host_);
 }
 
 int GtkBackend::run() {
@@ -110,13 +125,16 @@ std::variant<backend::NewWindow, std::string> GtkBackend::create_window(
 
 namespace casement::backend {
 
-std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
+MadeBackend make_backend(Host& host) {
   // The identifier names the program, so the desktop matches its windows to the installed
   // entry: WM_CLASS on X11, the app id on Wayland.
   const std::string& identifier = host.context().config.identifier;
+  g_set_prgname(identifier.c_str());
+  // Before anything else starts: a second start only wakes the first.
+  auto instance = gtk::claim_instance(identifier);
+  if (std::holds_alternative<AlreadyRunning>(instance)) return AlreadyRunning{};
   // Bubblewrap runs while GTK initialises; its verdict is taken before the first web context.
   gtk::SandboxProbe sandbox_probe(gtk::engine_bwrap);
-  g_set_prgname(identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return RunError{"cannot open a display"};
   gdk_set_program_class(identifier.c_str());
   if (const auto& name = host.context().config.product_name) g_set_application_name(name->c_str());
@@ -126,8 +144,9 @@ std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
   // the system can make one, and say so plainly where it cannot.
   const auto reason = std::move(sandbox_probe).verdict();
   if (reason) g_warning("casement: web pages run without the sandbox: %s", reason->c_str());
-  return std::make_unique<gtk::GtkBackend>(host, std::get<std::string>(std::move(extension_directory)),
-                                    !reason);
+  return std::make_unique<gtk::GtkBackend>(
+      host, std::get<std::string>(std::move(extension_directory)), !reason,
+      std::get<gtk::GObjectPtr<GApplication>>(std::move(instance)));
 }
 
 }  // namespace casement::backend

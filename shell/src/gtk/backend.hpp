@@ -19,7 +19,10 @@ namespace casement::gtk {
 // Lives on the main thread; GTK must have been initialised.
 class GtkBackend final : public backend::Backend {
 public:
-  GtkBackend(backend::Host& host, std::string extension_directory, bool sandboxed);
+  // `instance` is the application on the session bus, when it could claim its name.
+  GtkBackend(backend::Host& host, std::string extension_directory, bool sandboxed,
+             GObjectPtr<GApplication> instance);
+  ~GtkBackend() override;
   GtkBackend(const GtkBackend&) = delete;
   GtkBackend& operator=(const GtkBackend&) = delete;
 
@@ -40,6 +43,7 @@ private:
   GVariant* extension_data() const;
 
   backend::Host& host_;
+  GObjectPtr<GApplication> instance_;
   std::string extension_directory_;
   bool sandboxed_ = false;
   int status_ = 0;

@@ -182,6 +182,11 @@ void NativeWindow::toggle_maximize() {
   else gtk_window_maximize(window);
 }
 
+void NativeWindow::present() {
+  gtk_window_present(window);
+  gtk_widget_grab_focus(GTK_WIDGET(webview));
+}
+
 backend::Rect NativeWindow::bounds() const {
   GtkWidget* view = GTK_WIDGET(webview);
   GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));

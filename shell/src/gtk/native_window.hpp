@@ -46,6 +46,7 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
+  void present() override;
   // A menu bar goes above the web view, which keeps filling the rest of the window.
   std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
                                       backend::MenuActivated activated) override;

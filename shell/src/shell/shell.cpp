@@ -44,6 +44,11 @@ void Shell::receive_call(std::string_view webview, std::variant<DecodedInvoke, s
                              }});
 }
 
+void Shell::started_again() {
+  const auto labels = windows_.windows();
+  if (!labels.empty()) windows_.window(labels.front())->present();
+}
+
 std::optional<RunError> Shell::create_windows() {
   const auto& config = context_.config;
   for (const auto& entry : config.app.windows) {
@@ -68,11 +73,11 @@ std::optional<RunError> Shell::create_windows() {
   return std::nullopt;
 }
 
-std::variant<std::unique_ptr<Shell>, RunError> Shell::start(Builder builder, AppContext context,
-                                                            const backend::Platform& platform) {
+Shell::Started Shell::start(Builder builder, AppContext context, const backend::Platform& platform) {
   std::unique_ptr<Shell> shell(new Shell(builder, std::move(context)));
   auto made = platform.make_backend(*shell);
   if (auto* error = std::get_if<RunError>(&made)) return std::move(*error);
+  if (std::holds_alternative<backend::AlreadyRunning>(made)) return backend::AlreadyRunning{};
   shell->backend_ = std::move(std::get<std::unique_ptr<backend::Backend>>(made));
   if (!shell->launcher_) shell->launcher_ = platform.system_launcher();
   shell->last_closed_ = [backend = shell->backend_.get()] { backend->quit(0); };

@@ -23,11 +23,12 @@ namespace casement {
 // backend. Lives on the thread that runs the event loop.
 class Shell final : public backend::Host {
 public:
-  // Builds the shell on `platform`, makes the record's windows and starts their first loads.
-  static std::variant<std::unique_ptr<Shell>, RunError> start(Builder builder, AppContext context,
-                                                              const backend::Platform& platform);
+  // Builds the shell on `platform`, makes the record's windows and starts their first loads;
+  // AlreadyRunning, with nothing made, when the application runs in another process.
+  using Started = std::variant<std::unique_ptr<Shell>, backend::AlreadyRunning, RunError>;
+  static Started start(Builder builder, AppContext context, const backend::Platform& platform);
   // On the platform this program links.
-  static std::variant<std::unique_ptr<Shell>, RunError> start(Builder builder, AppContext context);
+  static Started start(Builder builder, AppContext context);
   ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -52,6 +53,9 @@ public:
   void window_closed(std::string_view label) override;
   const WindowRegistry& windows() const override { return windows_; }
   WindowRegistry& windows() { return windows_; }
+  // The person started the application again: the window made first that is still open comes
+  // to the front, the one they know.
+  void started_again() override;
 
 private:
   Shell(Builder& builder, AppContext context);

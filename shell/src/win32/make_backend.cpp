@@ -6,7 +6,7 @@
 
 namespace casement::backend {
 
-std::variant<std::unique_ptr<Backend>, RunError> make_backend(Host& host) {
+MadeBackend make_backend(Host& host) {
   win32::become_dpi_aware();
   // The browser enters the UI thread's single-threaded apartment and keeps it for the
   // backend's life: the shell's own calls (ShellExecuteExW, SHOpenFolderAndSelectItems) use it too.

@@ -350,4 +350,10 @@ void NativeWindow::toggle_maximize() {
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
+void NativeWindow::present() {
+  if (!window_) return;
+  ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(window_);
+}
+
 }  // namespace casement::win32

@@ -55,6 +55,7 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
+  void present() override;
   // The bar sits in the window's frame: the client area, and the view filling it, shrink.
   std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
                                       backend::MenuActivated activated) override;
