@@ -144,18 +144,43 @@ TEST_F(Navigation, AFormPostToANewWindowIsRefused) {
   expect_page_kept(site_.url("/"));
 }
 
-// The menu's own choice is the person's: its new-window entries open in the system's browser.
-TEST_F(Navigation, TheContextMenusNewWindowEntryOpensTheLinkInTheSystem) {
+// The menu's own choice is the person's: a link opens in the system's browser or its address goes
+// to the clipboard; no inspector without developer tools.
+TEST_F(Navigation, TheContextMenusLinkEntriesOpenInTheSystemOrCopyTheAddress) {
   site_.page("/", "<!doctype html><body style='margin:0'><a href='https://other.example/linked' "
                   "style='display:block;height:100vh'>link</a><script>window.marker = 'kept'</script>");
   ASSERT_TRUE(e2e::load(webview_, site_.url("/")));
   ASSERT_TRUE(e2e::press_button(webview_, 3));  // in the middle of the view, over the link
-  GtkWidget* item = e2e::context_menu_item(webview_, "Open Link in New Window");
+  const auto labels = e2e::context_menu_labels(webview_);
+  const auto shown = [&](const char* label) {
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
+  };
+  EXPECT_TRUE(shown("Open Link in Browser"));
+  EXPECT_TRUE(shown("Copy Link Address"));
+  EXPECT_FALSE(shown("Open Link in New Window"));
+  EXPECT_FALSE(shown("Inspect Element"));
+  GtkWidget* item = e2e::context_menu_item(webview_, "Open Link in Browser");
   ASSERT_TRUE(item) << "no such entry in the context menu";
   ASSERT_TRUE(e2e::click_widget(item));
   ASSERT_TRUE(wait_for_handed(1));
   EXPECT_EQ(*handed_, std::vector<std::string>{"https://other.example/linked"});
   expect_page_kept(site_.url("/"));
+
+  GtkClipboard* clipboard =
+      gtk_widget_get_clipboard(GTK_WIDGET(webview_), GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_set_text(clipboard, "before", -1);
+  ASSERT_TRUE(e2e::press_button(webview_, 3));
+  item = e2e::context_menu_item(webview_, "Copy Link Address");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(e2e::click_widget(item));
+  std::string copied;
+  EXPECT_TRUE(e2e::run_until([&] {
+    gchar* text = gtk_clipboard_wait_for_text(clipboard);
+    copied = text ? text : "";
+    g_free(text);
+    return copied == "https://other.example/linked";
+  })) << copied;
+  EXPECT_EQ(*handed_, std::vector<std::string>{"https://other.example/linked"});
 }
 
 TEST_F(Navigation, LocalPagesKeepTheOpenersLinkHandling) {

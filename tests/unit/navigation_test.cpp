@@ -345,6 +345,7 @@ TEST(ContextMenu, EntriesThatLeaveThePageDoWhatThePersonChoseOrGo) {
     MenuEntryKind kind;
     const char* address;
     MenuEntryVerdict verdict;
+    bool devtools = false;
   };
   const Case cases[] = {
       {MenuEntryKind::other, "", MenuEntryVerdict::keep},
@@ -361,10 +362,28 @@ TEST(ContextMenu, EntriesThatLeaveThePageDoWhatThePersonChoseOrGo) {
       {MenuEntryKind::open_elsewhere, "casement://localhost/", MenuEntryVerdict::remove},
       {MenuEntryKind::open_elsewhere, "file:///etc/passwd", MenuEntryVerdict::remove},
       {MenuEntryKind::open_elsewhere, "", MenuEntryVerdict::remove},  // a frame: the engine says not which
+      {MenuEntryKind::copy_link, "https://other.example/", MenuEntryVerdict::copy_address},
+      {MenuEntryKind::copy_link, "javascript:x", MenuEntryVerdict::copy_address},  // only text
+      {MenuEntryKind::copy_link, "", MenuEntryVerdict::remove},
+      {MenuEntryKind::inspect, "", MenuEntryVerdict::remove},
+      {MenuEntryKind::inspect, "", MenuEntryVerdict::keep, true},
+      {MenuEntryKind::save, "file:///etc/passwd", MenuEntryVerdict::remove, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(casement::decide_menu_entry(c.kind, c.address), c.verdict)
-        << static_cast<int>(c.kind) << " " << c.address;
+    EXPECT_EQ(casement::decide_menu_entry(c.kind, c.address, c.devtools), c.verdict)
+        << static_cast<int>(c.kind) << " " << c.address << " " << c.devtools;
+}
+
+// A link's entries read alike on every platform; the others keep the engine's words.
+TEST(ContextMenu, TheShellNamesTheLinkEntriesItCarriesOut) {
+  using casement::MenuEntryKind;
+  using casement::MenuSubject;
+  EXPECT_EQ(casement::menu_entry_label(MenuEntryKind::open_elsewhere, MenuSubject::link),
+            "Open Link in Browser");
+  EXPECT_EQ(casement::menu_entry_label(MenuEntryKind::copy_link, MenuSubject::link),
+            "Copy Link Address");
+  EXPECT_EQ(casement::menu_entry_label(MenuEntryKind::open_elsewhere, MenuSubject::image), "");
+  EXPECT_EQ(casement::menu_entry_label(MenuEntryKind::save, MenuSubject::link), "");
 }
 
 TEST(Navigation, TheLocalFrontEndShowsInFramesOfItsOwnPagesOnly) {

@@ -10,7 +10,7 @@
 namespace casement::gtk {
 namespace {
 
-enum class Subject { none, link, image, media };
+using Subject = MenuSubject;
 
 struct EntryMeaning {
   MenuEntryKind kind = MenuEntryKind::other;
@@ -35,6 +35,10 @@ EntryMeaning meaning_of(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
       return {MenuEntryKind::save, Subject::media};
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+      return {MenuEntryKind::copy_link, Subject::link};
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+      return {MenuEntryKind::inspect, Subject::none};
     default:
       return {};
   }
@@ -58,8 +62,10 @@ std::string address_of(WebKitHitTestResult* hit, Subject subject) {
   return address ? address : "";
 }
 
-// The engine's own words for the entry, in the person's language.
-std::string label_of(WebKitContextMenuItem* item) {
+// The shell's words for an entry it carries out, or the engine's own, in the person's language.
+std::string label_of(WebKitContextMenuItem* item, EntryMeaning meaning) {
+  if (const auto own = menu_entry_label(meaning.kind, meaning.subject); !own.empty())
+    return std::string(own);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkAction* action = webkit_context_menu_item_get_action(item);
   const char* label = action ? gtk_action_get_label(action) : nullptr;
@@ -78,12 +84,27 @@ struct Choice {
 
 void on_chosen(GSimpleAction*, GVariant*, gpointer data) {
   const auto& choice = *static_cast<Choice*>(data);
-  if (choice.verdict == MenuEntryVerdict::save) save_for_person(choice.webview, choice.address);
-  else open_in_system(*choice.launcher, choice.address, log_line);
+  switch (choice.verdict) {
+    case MenuEntryVerdict::save:
+      save_for_person(choice.webview, choice.address);
+      break;
+    case MenuEntryVerdict::hand_to_system:
+      open_in_system(*choice.launcher, choice.address, log_line);
+      break;
+    case MenuEntryVerdict::copy_address:
+      gtk_clipboard_set_text(
+          gtk_widget_get_clipboard(GTK_WIDGET(choice.webview), GDK_SELECTION_CLIPBOARD),
+          choice.address.c_str(), static_cast<gint>(choice.address.size()));
+      break;
+    case MenuEntryVerdict::keep:
+    case MenuEntryVerdict::remove:
+      break;
+  }
 }
 
 // The engine keeps a menu's actions by name: each entry needs its own.
-WebKitContextMenuItem* replacement(WebKitContextMenuItem* item, std::unique_ptr<Choice> choice) {
+WebKitContextMenuItem* replacement(WebKitContextMenuItem* item, EntryMeaning meaning,
+                                   std::unique_ptr<Choice> choice) {
   const std::string name =
       "casement-choice-" + std::to_string(webkit_context_menu_item_get_stock_action(item));
   GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
@@ -91,24 +112,27 @@ WebKitContextMenuItem* replacement(WebKitContextMenuItem* item, std::unique_ptr<
                         +[](gpointer data, GClosure*) { delete static_cast<Choice*>(data); },
                         GConnectFlags(0));
   WebKitContextMenuItem* made =
-      webkit_context_menu_item_new_from_gaction(G_ACTION(action), label_of(item).c_str(), nullptr);
+      webkit_context_menu_item_new_from_gaction(G_ACTION(action), label_of(item, meaning).c_str(), nullptr);
   g_object_unref(action);
   return made;
 }
 
 gboolean on_context_menu(WebKitWebView* webview, WebKitContextMenu* menu, GdkEvent*,
                          WebKitHitTestResult* hit, gpointer launcher) {
+  const bool devtools =
+      webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(webview));
   // From the end, so that a position still names the same entry after one is replaced.
   for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
     const auto meaning = meaning_of(webkit_context_menu_item_get_stock_action(item));
     const std::string address = address_of(hit, meaning.subject);
-    const auto verdict = decide_menu_entry(meaning.kind, address);
+    const auto verdict = decide_menu_entry(meaning.kind, address, devtools);
     if (verdict == MenuEntryVerdict::keep) continue;
     if (verdict != MenuEntryVerdict::remove) {
       auto choice = std::make_unique<Choice>(
           Choice{webview, static_cast<opener::Launcher*>(launcher), verdict, address});
-      webkit_context_menu_insert(menu, replacement(item, std::move(choice)), static_cast<gint>(i));
+      webkit_context_menu_insert(menu, replacement(item, meaning, std::move(choice)),
+                                 static_cast<gint>(i));
     }
     webkit_context_menu_remove(menu, item);
   }

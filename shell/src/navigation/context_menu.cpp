@@ -4,10 +4,14 @@
 
 namespace casement {
 
-MenuEntryVerdict decide_menu_entry(MenuEntryKind kind, std::string_view address) {
+MenuEntryVerdict decide_menu_entry(MenuEntryKind kind, std::string_view address, bool devtools) {
   switch (kind) {
     case MenuEntryKind::other:
       return MenuEntryVerdict::keep;
+    case MenuEntryKind::inspect:
+      return devtools ? MenuEntryVerdict::keep : MenuEntryVerdict::remove;
+    case MenuEntryKind::copy_link:
+      return address.empty() ? MenuEntryVerdict::remove : MenuEntryVerdict::copy_address;
     case MenuEntryKind::save:
       // What the window could load, it can save.
       return !address.empty() && decide_navigation({.url = address}) == NavigationVerdict::load
@@ -20,6 +24,13 @@ MenuEntryVerdict decide_menu_entry(MenuEntryKind kind, std::string_view address)
                  : MenuEntryVerdict::remove;
   }
   return MenuEntryVerdict::remove;
+}
+
+std::string_view menu_entry_label(MenuEntryKind kind, MenuSubject subject) {
+  if (kind == MenuEntryKind::copy_link) return "Copy Link Address";
+  if (kind == MenuEntryKind::open_elsewhere && subject == MenuSubject::link)
+    return "Open Link in Browser";
+  return {};
 }
 
 }  // namespace casement
