@@ -1,6 +1,7 @@
 // The app, path and resources groups without an engine: path texts with POSIX rules, argument
 // failures, and directory names over a fake platform.
 #include "groups/groups.hpp"
+#include "path/app_folder.hpp"
 #include "reply.hpp"
 
 #include <casement/semver.hpp>
@@ -198,6 +199,23 @@ TEST(PathGroup, NumbersNameTheDirectoriesInOrder) {
     const auto by_name = call(*group, "resolve_directory", json{{"directory", names[number - 1]}});
     ASSERT_TRUE(by_number && by_number->ok) << number;
     EXPECT_EQ(by_number, by_name) << number;
+  }
+}
+
+// The engine's site data goes where a page's appData and appCache point, and nowhere without them.
+TEST(PathGroup, SiteDataLivesInTheAppDataAndCacheFolders) {
+  auto group = path_group();
+  const auto folders = casement::site_folders(FakeDirectories(), "io.vintrel");
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(call(*group, "resolve_directory", json{{"directory", "appData"}}), ok(folders->data));
+  EXPECT_EQ(call(*group, "resolve_directory", json{{"directory", "appCache"}}), ok(folders->cache));
+  EXPECT_EQ(folders->data, "/srv/example/home/.local/share/io.vintrel");
+  EXPECT_EQ(folders->cache, "/srv/example/home/.cache/io.vintrel");
+  for (const Base missing : {Base::data, Base::cache}) {
+    FakeDirectories platform;
+    platform.known.erase(missing);
+    EXPECT_EQ(casement::site_folders(platform, "io.vintrel"), std::nullopt)
+        << static_cast<int>(missing);
   }
 }
 

@@ -2,6 +2,7 @@
 // rules. Only resolve_directory asks the platform anything; the rest is text.
 #include "groups/groups.hpp"
 #include "groups/command_table.hpp"
+#include "path/app_folder.hpp"
 #include "path/posix_path.hpp"
 
 #include <casement/arguments.hpp>
@@ -128,13 +129,13 @@ private:
                                  ", expected a name such as \"appData\" or a number from 1 to 23");
       return args.failure();
     }
-    const auto base = platform_->find(directory->base);
+    const auto base = directory->app ? app_folder(*platform_, directory->base, identifier_)
+                                     : platform_->find(directory->base);
     if (!base)
       return "the " + std::string(directory->name) + " directory is not known on this system";
     // The platform's own answer stands as it is.
     if (!directory->app && !rest) return json(*base);
-    const std::string parts[] = {*base, directory->app ? identifier_ : std::string(),
-                                 std::string(directory->under), rest.value_or("")};
+    const std::string parts[] = {*base, std::string(directory->under), rest.value_or("")};
     return json(posix_path::join(parts));
   }
 

@@ -9,6 +9,7 @@
 #include "sandbox.hpp"
 #include "scheme.hpp"
 #include "single_instance.hpp"
+#include "site_data.hpp"
 #include "status_notifier.hpp"
 #include "window.hpp"
 
@@ -63,7 +64,8 @@ std::variant<std::unique_ptr<backend::TrayIcon>, std::string> GtkBackend::create
 WebKitWebContext* GtkBackend::web_context(bool ephemeral) {
   auto& slot = ephemeral ? ephemeral_context_ : shared_context_;
   if (slot) return slot.get();
-  slot.reset(ephemeral ? webkit_web_context_new_ephemeral() : webkit_web_context_new());
+  slot.reset(ephemeral ? webkit_web_context_new_ephemeral()
+                       : site_data_context(host_.context().config.identifier));
   WebKitWebContext* web_context = slot.get();
   if (sandboxed_) sandbox_web_processes(web_context, extension_directory_);
   fail_certificate_errors(web_context);
