@@ -195,6 +195,23 @@ bool stacked_above(GtkWindow* upper, GtkWindow* lower) {
   return up_at >= 0 && low_at >= 0 && up_at > low_at;
 }
 
+std::string window_property(GtkWindow* window, const char* name) {
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!surface) return {};
+  Display* display = GDK_WINDOW_XDISPLAY(surface);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, GDK_WINDOW_XID(surface), XInternAtom(display, name, False), 0,
+                         1024, False, AnyPropertyType, &type, &format, &count, &left,
+                         &data) != Success || !data)
+    return {};
+  std::string text(reinterpret_cast<const char*>(data), format == 8 ? count : 0);
+  XFree(data);
+  return text;
+}
+
 GtkWidget* context_menu_item(WebKitWebView* webview, std::string_view label) {
   GtkWidget* found = nullptr;
   run_until([&] {

@@ -60,6 +60,8 @@ bool click_at(WebKitWebView* webview, int x, int y);
 
 // True when the toplevel `upper` is stacked above `lower` on the screen (both shown).
 bool stacked_above(GtkWindow* upper, GtkWindow* lower);
+// A text property of a shown toplevel as the X server has it; empty when it has none.
+std::string window_property(GtkWindow* window, const char* name);
 
 // Clicks the middle of any widget on the screen (a menu item, say) with the primary button.
 bool click_widget(GtkWidget* widget);

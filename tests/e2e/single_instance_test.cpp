@@ -14,7 +14,8 @@ namespace {
 class SingleInstance : public e2e::AppTest {};
 
 // Another window of the desktop is in front: a second start brings the app's window back to the
-// front and ends with status 0, without a window of its own.
+// front, handing it the startup id the desktop gave the start, and ends with status 0, without a
+// window of its own.
 TEST_F(SingleInstance, ASecondStartShowsTheRunningWindowAndEnds) {
   ASSERT_TRUE(start());
   GtkWindow* window = app_->window("main")->window;
@@ -27,9 +28,12 @@ TEST_F(SingleInstance, ASecondStartShowsTheRunningWindowAndEnds) {
 
   // Vintrel itself, with the same identifier; it must not wait on this process's loop.
   const std::string program = (test_support::bin_dir() / "orvanta").string();
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
+  g_subprocess_launcher_setenv(launcher, "DESKTOP_STARTUP_ID", "second-start_TIME4242", TRUE);
   GError* failure = nullptr;
-  GSubprocess* second = g_subprocess_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE, &failure,
-                                         program.c_str(), nullptr);
+  GSubprocess* second =
+      g_subprocess_launcher_spawn(launcher, &failure, program.c_str(), nullptr);
+  g_object_unref(launcher);
   ASSERT_TRUE(second) << failure->message;
   // Its end is seen by a child watch on this loop.
   const bool ended = e2e::run_until([&] { return g_subprocess_get_identifier(second) == nullptr; });
@@ -42,6 +46,7 @@ TEST_F(SingleInstance, ASecondStartShowsTheRunningWindowAndEnds) {
 
   EXPECT_TRUE(e2e::run_until([&] { return e2e::stacked_above(window, GTK_WINDOW(other)); }))
       << "the running window did not come to the front";
+  EXPECT_EQ(e2e::window_property(window, "_NET_STARTUP_ID"), "second-start_TIME4242");
   EXPECT_EQ(app_->windows().size(), 1u);
   gtk_widget_destroy(other);
 }

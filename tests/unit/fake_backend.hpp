@@ -46,8 +46,8 @@ public:
     std::optional<casement::backend::Monitor> monitor() const override { return std::nullopt; }
     std::optional<casement::backend::ScreenPoint> cursor() const override { return std::nullopt; }
     void toggle_maximize() override {}
-    int presented = 0;
-    void present() override { ++presented; }
+    std::vector<std::string> presented;  // the activation token of each time
+    void present(const std::string& activation_token) override { presented.push_back(activation_token); }
     std::optional<std::string> set_menu(std::optional<casement::backend::MenuView> view,
                                         casement::backend::MenuActivated activated) override {
       menu = std::move(view);

@@ -96,15 +96,15 @@ TEST(Shell, AnotherStartShowsTheFirstWindowStillOpen) {
   auto started = start({window_entry("main"), window_entry("second"), window_entry("third")});
   ASSERT_TRUE(started.shell);
   auto& backend = *started.backend;
-  started.shell->started_again();
-  EXPECT_EQ(backend.fake_window("main").presented, 1);
+  started.shell->started_again("token-1");
+  EXPECT_EQ(backend.fake_window("main").presented, std::vector<std::string>{"token-1"});
   started.shell->window_closed("main");
-  started.shell->started_again();
-  EXPECT_EQ(backend.fake_window("second").presented, 1);
-  EXPECT_EQ(backend.fake_window("third").presented, 0);
+  started.shell->started_again("");
+  EXPECT_EQ(backend.fake_window("second").presented, std::vector<std::string>{""});
+  EXPECT_TRUE(backend.fake_window("third").presented.empty());
   started.shell->window_closed("second");
   started.shell->window_closed("third");
-  started.shell->started_again();  // with no window left, nothing to show
+  started.shell->started_again("");  // with no window left, nothing to show
 }
 
 class Events : public ::testing::Test {

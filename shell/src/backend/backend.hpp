@@ -190,7 +190,9 @@ public:
   // Maximizes a resizable window, or restores it when it is maximized.
   virtual void toggle_maximize() = 0;
   // Brings the window to the front with the keyboard focus: shown, restored when minimized.
-  virtual void present() = 0;
+  // `activation_token` is what the desktop gave the start that asked for it (empty when none),
+  // without which a desktop may refuse the focus to a program that was not clicked.
+  virtual void present(const std::string& activation_token) = 0;
   // Shows `menu` as the window's menu bar above its web view, in place of the one before; none
   // removes the bar. The failure text when the platform shows no menus.
   virtual std::optional<std::string> set_menu(std::optional<MenuView> menu, MenuActivated activated) = 0;
@@ -244,8 +246,9 @@ public:
   virtual void window_closed(std::string_view label) = 0;
   // The windows and web views made so far, by label.
   virtual const WindowRegistry& windows() const = 0;
-  // The application was started again while this process runs; the new start has ended.
-  virtual void started_again() = 0;
+  // The application was started again while this process runs; the new start has ended. The
+  // token is the one the desktop gave that start (empty when none).
+  virtual void started_again(const std::string& activation_token) = 0;
 };
 
 // Another process of this application (the same identifier, the same user) is running: it was

@@ -29,8 +29,9 @@ GtkBackend::GtkBackend(backend::Host& host, std::string extension_directory, boo
       sandboxed_(sandboxed) {
   // A later start of the application asks this one to show itself, and ends.
   if (instance_)
-    g_signal_connect(instance_.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer host) {
-                       static_cast<backend::Host*>(host)->started_again();
+    g_signal_connect(instance_.get(), "activate",
+                     G_CALLBACK(+[](GApplication* instance, gpointer host) {
+                       static_cast<backend::Host*>(host)->started_again(activation_token(instance));
                      }),
                      &host_);
   // The engine's network process takes longer to come up than the shell takes to set its windows

@@ -182,7 +182,10 @@ void NativeWindow::toggle_maximize() {
   else gtk_window_maximize(window);
 }
 
-void NativeWindow::present() {
+void NativeWindow::present(const std::string& activation_token) {
+  // The startup id carries the time of the person's action on X11 and is the activation token on
+  // Wayland; the desktop grants the focus on it.
+  if (!activation_token.empty()) gtk_window_set_startup_id(window, activation_token.c_str());
   gtk_window_present(window);
   gtk_widget_grab_focus(GTK_WIDGET(webview));
 }

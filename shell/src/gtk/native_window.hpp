@@ -46,7 +46,7 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
-  void present() override;
+  void present(const std::string& activation_token) override;
   // A menu bar goes above the web view, which keeps filling the rest of the window.
   std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
                                       backend::MenuActivated activated) override;

@@ -18,4 +18,8 @@ namespace casement::gtk {
 std::variant<GObjectPtr<GApplication>, backend::AlreadyRunning> claim_instance(
     const std::string& identifier);
 
+// In the running instance's "activate": the token the desktop gave the start that asked (its
+// activation token, or its startup id), empty when it had none.
+std::string activation_token(GApplication* instance);
+
 }  // namespace casement::gtk

@@ -44,9 +44,9 @@ void Shell::receive_call(std::string_view webview, std::variant<DecodedInvoke, s
                              }});
 }
 
-void Shell::started_again() {
+void Shell::started_again(const std::string& activation_token) {
   const auto labels = windows_.windows();
-  if (!labels.empty()) windows_.window(labels.front())->present();
+  if (!labels.empty()) windows_.window(labels.front())->present(activation_token);
 }
 
 std::optional<RunError> Shell::create_windows() {

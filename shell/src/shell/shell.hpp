@@ -55,7 +55,7 @@ public:
   WindowRegistry& windows() { return windows_; }
   // The person started the application again: the window made first that is still open comes
   // to the front, the one they know.
-  void started_again() override;
+  void started_again(const std::string& activation_token) override;
 
 private:
   Shell(Builder& builder, AppContext context);

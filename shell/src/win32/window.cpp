@@ -350,7 +350,8 @@ void NativeWindow::toggle_maximize() {
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
-void NativeWindow::present() {
+// Windows has no token: the start that asked let this process take the foreground.
+void NativeWindow::present(const std::string&) {
   if (!window_) return;
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);

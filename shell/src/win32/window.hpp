@@ -55,7 +55,7 @@ public:
   std::optional<backend::Monitor> monitor() const override;
   std::optional<backend::ScreenPoint> cursor() const override;
   void toggle_maximize() override;
-  void present() override;
+  void present(const std::string& activation_token) override;
   // The bar sits in the window's frame: the client area, and the view filling it, shrink.
   std::optional<std::string> set_menu(std::optional<backend::MenuView> menu,
                                       backend::MenuActivated activated) override;
