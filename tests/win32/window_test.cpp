@@ -103,6 +103,7 @@ public:
     }
   }
   const casement::WindowRegistry& windows() const override { return registry; }
+  void started_again(const std::string&) override {}
 
   casement::WindowRegistry registry;
 

@@ -7,8 +7,9 @@
 
 namespace casement::win32 {
 
-Win32Backend::Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser)
-    : host_(host), browser_(std::move(browser)) {
+Win32Backend::Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser,
+                           InstanceClaim instance)
+    : host_(host), browser_(std::move(browser)), instance_(std::move(instance)) {
   // make_backend has done it before the runtime started; a backend made without it (tests)
   // needs it before its first window.
   become_dpi_aware();

@@ -3,6 +3,7 @@
 // says. The web views come from a Browser (browser.hpp).
 
 #include "browser.hpp"
+#include "single_instance.hpp"
 #include "window.hpp"
 
 #include <memory>
@@ -15,7 +16,8 @@ namespace casement::win32 {
 // Lives on the UI thread, whose COM apartment is initialised (make_backend does it).
 class Win32Backend final : public backend::Backend {
 public:
-  Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser);
+  // `instance`, when given, is this process's claim on being the one running instance.
+  Win32Backend(backend::Host& host, std::unique_ptr<Browser> browser, InstanceClaim instance = {});
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
@@ -40,6 +42,7 @@ private:
   backend::Host& host_;
   // The host's windows, and with them their views, go before it.
   std::unique_ptr<Browser> browser_;
+  InstanceClaim instance_;
 };
 
 }  // namespace casement::win32
