@@ -53,8 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The ${VINTREL_PRODUCT_NAME} developers <dev
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VINTREL_SITE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The web engine keeps pages in a bubblewrap sandbox where these are installed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bubblewrap, xdg-dbus-proxy")
+# The web engine keeps pages in a bubblewrap sandbox where these are installed; its spelling
+# checker (Enchant) finds the desktop's languages among the hunspell dictionaries.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bubblewrap, xdg-dbus-proxy, hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -10,6 +10,7 @@ packages=(
   libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 dbus-daemon bubblewrap xdg-dbus-proxy libxtst-dev
+  hunspell-en-us
   desktop-file-utils appstream lintian
   python3 chromium
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 python3-pefile dpkg-dev

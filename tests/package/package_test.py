@@ -58,7 +58,8 @@ class Package(unittest.TestCase):
         depends = self.control["Depends"]
         for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libc6"):
             self.assertIn(library, depends)
-        self.assertEqual(self.control["Recommends"], "bubblewrap, xdg-dbus-proxy")
+        self.assertEqual(self.control["Recommends"],
+                         "bubblewrap, xdg-dbus-proxy, hunspell-en-us | hunspell-dictionary")
 
     def test_lintian_finds_no_error(self):
         result = run("lintian", "--fail-on", "error", "--tag-display-limit", "0", PACKAGE, timeout=600)

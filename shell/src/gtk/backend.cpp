@@ -10,6 +10,7 @@
 #include "scheme.hpp"
 #include "single_instance.hpp"
 #include "site_data.hpp"
+#include "spelling.hpp"
 #include "status_notifier.hpp"
 #include "window.hpp"
 
@@ -71,6 +72,7 @@ WebKitWebContext* GtkBackend::web_context(bool ephemeral) {
   if (sandboxed_) sandbox_web_processes(web_context, extension_directory_);
   fail_certificate_errors(web_context);
   guard_downloads(web_context);
+  check_spelling(web_context);
   webkit_web_context_set_web_extensions_directory(web_context, extension_directory_.c_str());
   // Each web process learns the windows as they are when it starts.
   g_signal_connect(web_context, "initialize-web-extensions",
