@@ -12,6 +12,7 @@
 #include "win32/runtime_loader.hpp"
 
 #include "assets/asset_server.hpp"
+#include "page_requests/notifications.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -342,6 +343,42 @@ TEST_F(StandInRun, DeniesPermissionRequests) {
   EXPECT_EQ(run.of("permission"),
             (std::vector<Fields>{{"permission", "casement://localhost/index.html", "2", "deny"},
                                  {"permission", "https://community.example.org/", "3", "deny"}}));
+}
+
+// Only the configured site's own origin may ask to show notifications: its request is left to
+// the engine's own prompt, unless an answer kept in the application's data folder decides it.
+TEST_F(StandInRun, LeavesOnlyTheSitesNotificationRequestsToThePersonOrTheirKeptAnswer) {
+  // The product's identifier names its data folder, where the engine keeps its profile.
+  const auto folder = casement::win32::user_data_folder(L"io.vintrel");
+  ASSERT_TRUE(std::holds_alternative<std::wstring>(folder));
+  const fs::path answers =
+      casement::notification_answers_file(fs::path(std::get<std::wstring>(folder)).string());
+  struct Case {
+    const char* name;
+    std::optional<casement::NotificationAnswer> kept;
+    std::string site_state;
+  };
+  const Case cases[] = {{"not answered yet", std::nullopt, "default"},
+                        {"allowed before", casement::NotificationAnswer::allow, "allow"},
+                        {"blocked before", casement::NotificationAnswer::block, "deny"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(answers, ignored);
+    if (c.kept)
+      std::ofstream(answers, std::ios::binary) << casement::serialise_notification_answers(
+          {{"https://community.example.org", *c.kept}});
+    const auto run = play({local_top, "permission\thttps://community.example.org/\t4",
+                           "permission\thttps://elsewhere.example/\t4",
+                           "permission\tcasement://localhost/index.html\t4", "close"});
+    fs::remove(answers, ignored);
+    expect_clean_end(run);
+    EXPECT_EQ(run.of("permission"),
+              (std::vector<Fields>{
+                  {"permission", "https://community.example.org/", "4", c.site_state},
+                  {"permission", "https://elsewhere.example/", "4", "deny"},
+                  {"permission", "casement://localhost/index.html", "4", "deny"}}));
+  }
 }
 
 // No usable runtime: the program ends with 101 and the run-failure report, before any window.

@@ -4,7 +4,10 @@
 #include "engine_text.hpp"
 #include "environment_options.hpp"
 #include "runtime_loader.hpp"
+#include "utf8.hpp"
 #include "web_view.hpp"
+
+#include "page_requests/notifications.hpp"
 
 #include <objbase.h>
 
@@ -45,12 +48,13 @@ struct EnvironmentAnswer {
 class StartedBrowser final : public Browser {
 public:
   StartedBrowser(Apartment apartment, Runtime runtime, ComPtr<ICoreWebView2Environment> environment,
-                 backend::Host& host)
+                 backend::Host& host, NotificationRule notifications)
       : apartment_(std::move(apartment)), runtime_(std::move(runtime)),
-        environment_(std::move(environment)), host_(host) {}
+        environment_(std::move(environment)), host_(host),
+        notifications_(std::move(notifications)) {}
 
   std::unique_ptr<BrowserView> make_view(HWND window, const WindowConfig& entry) override {
-    return make_web_view(environment_, host_, window, entry);
+    return make_web_view(environment_, host_, window, entry, notifications_);
   }
 
 private:
@@ -60,6 +64,7 @@ private:
   Runtime runtime_;
   ComPtr<ICoreWebView2Environment> environment_;
   backend::Host& host_;
+  NotificationRule notifications_;
 };
 
 // Runs this thread's messages until `answered` holds. A quit message on the way means the program
@@ -113,9 +118,12 @@ std::variant<std::unique_ptr<Browser>, RunError> start_browser(backend::Host& ho
   if (FAILED(answer.result) || !answer.environment)
     return RunError{"WebView2 runtime not started: its environment could not be made (" +
                     hresult_text(FAILED(answer.result) ? answer.result : E_POINTER) + ")"};
-  return std::unique_ptr<Browser>(new StartedBrowser(std::get<Apartment>(std::move(apartment)),
-                                                     std::get<Runtime>(std::move(runtime)),
-                                                     std::move(answer.environment), host));
+  // The engine's profile is the application's data folder: the answers file sits beside it.
+  NotificationRule notifications{notification_site(host.context().config),
+                                 notification_answers_file(utf8(std::get<std::wstring>(folder)))};
+  return std::unique_ptr<Browser>(new StartedBrowser(
+      std::get<Apartment>(std::move(apartment)), std::get<Runtime>(std::move(runtime)),
+      std::move(answer.environment), host, std::move(notifications)));
 }
 
 }  // namespace casement::win32

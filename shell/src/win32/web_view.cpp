@@ -24,10 +24,10 @@ void warn(const std::string& text) { std::fprintf(stderr, "casement: %s\n", text
 class WebView final : public BrowserView {
 public:
   WebView(ComPtr<ICoreWebView2Environment> environment, backend::Host& host, HWND window,
-          const WindowConfig& entry)
+          const WindowConfig& entry, NotificationRule notifications)
       : environment_(std::move(environment)), host_(host), window_(window), label_(entry.label),
         devtools_(entry.devtools.value_or(false)), entry_(entry),
-        self_(std::make_shared<WebView*>(this)) {
+        notifications_(std::move(notifications)), self_(std::make_shared<WebView*>(this)) {
     GetClientRect(window_, &bounds_);
     const auto self = self_;
     const HRESULT asked = environment_->CreateCoreWebView2Controller(
@@ -166,8 +166,8 @@ private:
                    });
     tokens_.listen(webview, &ICoreWebView2::add_PermissionRequested,
                    &ICoreWebView2::remove_PermissionRequested,
-                   [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-                     answer_permission(args);
+                   [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+                     answer_permission(args, notifications_);
                      return S_OK;
                    });
   }
@@ -225,6 +225,7 @@ private:
   std::string label_;
   bool devtools_;
   WindowConfig entry_;
+  NotificationRule notifications_;
   // Points at the view until it closes; the engine's completion handlers hold it, not the view.
   std::shared_ptr<WebView*> self_;
   RECT bounds_{};
@@ -241,8 +242,10 @@ private:
 
 std::unique_ptr<BrowserView> make_web_view(ComPtr<ICoreWebView2Environment> environment,
                                            backend::Host& host, HWND window,
-                                           const WindowConfig& entry) {
-  return std::make_unique<WebView>(std::move(environment), host, window, entry);
+                                           const WindowConfig& entry,
+                                           NotificationRule notifications) {
+  return std::make_unique<WebView>(std::move(environment), host, window, entry,
+                                   std::move(notifications));
 }
 
 }  // namespace casement::win32
