@@ -3,7 +3,6 @@
 #include "script_dialogs.hpp"
 
 namespace casement::gtk {
-namespace {
 
 Key key_of(guint keyval) {
   switch (gdk_keyval_to_lower(keyval)) {
@@ -13,6 +12,13 @@ Key key_of(guint keyval) {
     case GDK_KEY_KP_Right: return Key::right;
     case GDK_KEY_F5: return Key::f5;
     case GDK_KEY_r: return Key::r;
+    case GDK_KEY_f: return Key::f;
+    case GDK_KEY_p: return Key::p;
+    case GDK_KEY_F3: return Key::f3;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: return Key::enter;
+    case GDK_KEY_Escape: return Key::escape;
     case GDK_KEY_Back: return Key::back;
     case GDK_KEY_Forward: return Key::forward;
     case GDK_KEY_Refresh:
@@ -28,6 +34,8 @@ Modifiers modifiers_of(guint state) {
           .alt = (state & GDK_MOD1_MASK) != 0,
           .super = (state & (GDK_SUPER_MASK | GDK_MOD4_MASK | GDK_HYPER_MASK | GDK_META_MASK)) != 0};
 }
+
+namespace {
 
 // X numbers the mouse's back and forward buttons 8 and 9.
 Key button_of(guint button) {

@@ -6,6 +6,10 @@
 
 namespace casement::gtk {
 
+// A GDK key as the core's key tables name it, and the modifiers held with it.
+Key key_of(guint keyval);
+Modifiers modifiers_of(guint state);
+
 // Alt+Left/Alt+Right, the mouse's back and forward buttons, F5 and Ctrl+R move through and
 // reload `webview`'s history. They are taken before the page sees them, so that no page can
 // keep the user from leaving it.

@@ -5,6 +5,7 @@
 #include "error_pages.hpp"
 #include "history_keys.hpp"
 #include "page_permissions.hpp"
+#include "page_tools.hpp"
 #include "script_dialogs.hpp"
 
 #include <cmath>
@@ -139,6 +140,7 @@ std::unique_ptr<NativeWindow> create_window(const WindowConfig& entry, WebKitWeb
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), webview);
   connect_history_keys(window, webview);
   auto made = std::make_unique<NativeWindow>(entry.label, window, webview);
+  connect_page_tools(*made);
   if (entry.visible) {
     gtk_widget_show(GTK_WIDGET(window));
     if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(webview));

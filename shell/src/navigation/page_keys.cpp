@@ -18,9 +18,28 @@ PageAction page_action(Key key, Modifiers modifiers) {
     case Key::back: return modifiers == none ? PageAction::back : PageAction::none;
     case Key::forward: return modifiers == none ? PageAction::forward : PageAction::none;
     case Key::refresh: return modifiers == none ? PageAction::reload : PageAction::none;
-    case Key::other: return PageAction::none;
+    default: return PageAction::none;
   }
-  return PageAction::none;
+}
+
+PageTool page_tool(Key key, Modifiers modifiers) {
+  constexpr Modifiers none{};
+  constexpr Modifiers shift{.shift = true};
+  constexpr Modifiers control{.control = true};
+  if (key == Key::f && modifiers == control) return PageTool::find;
+  if (key == Key::f3 && modifiers == none) return PageTool::find_next;
+  if (key == Key::f3 && modifiers == shift) return PageTool::find_previous;
+  if (key == Key::p && modifiers == control) return PageTool::print;
+  return PageTool::none;
+}
+
+FindBarKey find_bar_key(Key key, Modifiers modifiers) {
+  constexpr Modifiers none{};
+  constexpr Modifiers shift{.shift = true};
+  if (key == Key::enter && modifiers == none) return FindBarKey::next;
+  if (key == Key::enter && modifiers == shift) return FindBarKey::previous;
+  if (key == Key::escape && modifiers == none) return FindBarKey::close;
+  return FindBarKey::none;
 }
 
 }  // namespace casement
