@@ -6,6 +6,7 @@
 #include "downloads.hpp"
 #include "extension_location.hpp"
 #include "navigation_policy.hpp"
+#include "notifications.hpp"
 #include "sandbox.hpp"
 #include "scheme.hpp"
 #include "single_instance.hpp"
@@ -73,6 +74,7 @@ WebKitWebContext* GtkBackend::web_context(bool ephemeral) {
   fail_certificate_errors(web_context);
   guard_downloads(web_context);
   check_spelling(web_context);
+  serve_notifications(web_context, host_.context().config, !ephemeral);
   webkit_web_context_set_web_extensions_directory(web_context, extension_directory_.c_str());
   // Each web process learns the windows as they are when it starts.
   g_signal_connect(web_context, "initialize-web-extensions",
@@ -120,6 +122,7 @@ std::variant<backend::NewWindow, std::string> GtkBackend::create_window(
                                    host_.context().default_window_icon, owner);
   connect_bridge(window->webview, window->label, host_);
   follow_navigation_policy(window->webview, host_.launcher());
+  follow_notifications(*window);
   window->report_to(host_);
   window->quit = [this] { quit(0); };
   NativeWindow& made = *window;

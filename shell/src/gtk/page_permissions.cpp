@@ -37,6 +37,8 @@ std::vector<std::string> features(WebKitPermissionRequest* request) {
 }
 
 gboolean on_request(WebKitWebView* webview, WebKitPermissionRequest* request, gpointer) {
+  // Left to notifications.cpp, which may ask the person.
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
   // Granted only if every feature it asks for is.
   Grant grant = Grant::allow;
   std::string names;
@@ -54,6 +56,7 @@ gboolean on_request(WebKitWebView* webview, WebKitPermissionRequest* request, gp
 }
 
 gboolean on_query(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer) {
+  if (!g_strcmp0(webkit_permission_state_query_get_name(query), "notifications")) return FALSE;
   const bool granted = page_permission(webkit_permission_state_query_get_name(query)) == Grant::allow;
   webkit_permission_state_query_finish(
       query, granted ? WEBKIT_PERMISSION_STATE_GRANTED : WEBKIT_PERMISSION_STATE_DENIED);

@@ -401,6 +401,22 @@ void post(GPtrArray* args, gpointer data) {
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
 }
 
+// Only the main frame's document may ask to show notifications. The shell's process is not told
+// which frame asked, so a frame's request is answered here, in the frame's own script world,
+// before its scripts run: refused, as browsers refuse frames. Nothing in the frame keeps the
+// engine's own function, and the frames it can reach are frames too.
+constexpr const char* refuse_notification_requests = R"JS(
+if (typeof Notification === 'function')
+  Object.defineProperty(Notification, 'requestPermission', {
+    value: function requestPermission(callback) {
+      const answer = Promise.resolve('denied');
+      if (typeof callback === 'function') answer.then(callback);
+      return answer;
+    },
+    writable: false, configurable: false, enumerable: true,
+  });
+)JS";
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer data) {
   const auto& extension = *static_cast<Extension*>(data);
@@ -409,8 +425,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   // tell which frames hold a document, so the refusal is here, on the document's real frames.
   if (!casement::may_show_document(document.url, document.origin, document.ancestors))
     return empty_frame(frame, extension.origin_world);
-  if (extension.bridge.empty()) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  if (!webkit_frame_is_main_frame(frame)) {
+    if (JSCValue* done = jsc_context_evaluate(context, refuse_notification_requests, -1)) g_object_unref(done);
+    jsc_context_clear_exception(context);
+  }
+  if (extension.bridge.empty()) return g_object_unref(context);
   const guint64 page_id = webkit_web_page_get_id(page);
   auto* binding = new FrameBinding{&extension, page_id, caller_values(document)};
   JSCValue* post_function = jsc_value_new_function_variadic(
