@@ -25,6 +25,7 @@ public:
   void document_committed(std::string_view) override {}
   void window_closed(std::string_view) override {}
   const casement::WindowRegistry& windows() const override { return windows_; }
+  void started_again(const std::string&) override {}
 
 private:
   casement::AppContext context_ = vintrel::generate_context();

@@ -99,6 +99,18 @@ using member_function_t = typename member_function<M>::type;
   X(CreateWebResourceRequest)
 #define ICoreWebView2Environment3_METHODS(X) ICoreWebView2Environment2_METHODS(X) \
   X(CreateCoreWebView2CompositionController) X(CreateCoreWebView2PointerInfo)
+#define ICoreWebView2Environment4_METHODS(X) ICoreWebView2Environment3_METHODS(X) \
+  X(GetAutomationProviderForWindow)
+#define ICoreWebView2Environment5_METHODS(X) ICoreWebView2Environment4_METHODS(X) \
+  X(add_BrowserProcessExited) X(remove_BrowserProcessExited)
+#define ICoreWebView2Environment6_METHODS(X) ICoreWebView2Environment5_METHODS(X) \
+  X(CreatePrintSettings)
+#define ICoreWebView2Environment7_METHODS(X) ICoreWebView2Environment6_METHODS(X) \
+  X(get_UserDataFolder)
+#define ICoreWebView2Environment8_METHODS(X) ICoreWebView2Environment7_METHODS(X) \
+  X(add_ProcessInfosChanged) X(remove_ProcessInfosChanged) X(GetProcessInfos)
+#define ICoreWebView2Environment9_METHODS(X) ICoreWebView2Environment8_METHODS(X) \
+  X(CreateContextMenuItem)
 #define ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2Controller_METHODS(X) X(get_IsVisible) X(put_IsVisible) X(get_Bounds) \
   X(put_Bounds) X(get_ZoomFactor) X(put_ZoomFactor) X(add_ZoomFactorChanged) \
@@ -243,6 +255,21 @@ using member_function_t = typename member_function<M>::type;
 #define ICoreWebView2WindowCloseRequestedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2ProcessFailedEventArgs_METHODS(X) X(get_ProcessFailedKind)
 #define ICoreWebView2ProcessFailedEventHandler_METHODS(X) X(Invoke)
+#define ICoreWebView2ContextMenuRequestedEventHandler_METHODS(X) X(Invoke)
+#define ICoreWebView2ContextMenuRequestedEventArgs_METHODS(X) X(get_MenuItems) \
+  X(get_ContextMenuTarget) X(get_Location) X(put_SelectedCommandId) X(get_SelectedCommandId) \
+  X(put_Handled) X(get_Handled) X(GetDeferral)
+#define ICoreWebView2ContextMenuItem_METHODS(X) X(get_Name) X(get_Label) X(get_CommandId) \
+  X(get_ShortcutKeyDescription) X(get_Icon) X(get_Kind) X(put_IsEnabled) X(get_IsEnabled) \
+  X(put_IsChecked) X(get_IsChecked) X(get_Children) X(add_CustomItemSelected) \
+  X(remove_CustomItemSelected)
+#define ICoreWebView2ContextMenuItemCollection_METHODS(X) X(get_Count) X(GetValueAtIndex) \
+  X(RemoveValueAtIndex) X(InsertValueAtIndex)
+#define ICoreWebView2ContextMenuTarget_METHODS(X) X(get_Kind) X(get_IsEditable) \
+  X(get_IsRequestedForMainFrame) X(get_PageUri) X(get_FrameUri) X(get_HasLinkUri) X(get_LinkUri) \
+  X(get_HasLinkText) X(get_LinkText) X(get_HasSourceUri) X(get_SourceUri) X(get_HasSelection) \
+  X(get_SelectionText)
+#define ICoreWebView2CustomItemSelectedEventHandler_METHODS(X) X(Invoke)
 
 #define INTERFACES(Y) \
   Y(ICoreWebView2EnvironmentOptions, IUnknown) \
@@ -318,7 +345,19 @@ using member_function_t = typename member_function<M>::type;
   Y(ICoreWebView2DocumentTitleChangedEventHandler, IUnknown) \
   Y(ICoreWebView2WindowCloseRequestedEventHandler, IUnknown) \
   Y(ICoreWebView2ProcessFailedEventArgs, IUnknown) \
-  Y(ICoreWebView2ProcessFailedEventHandler, IUnknown)
+  Y(ICoreWebView2ProcessFailedEventHandler, IUnknown) \
+  Y(ICoreWebView2Environment4, ICoreWebView2Environment3) \
+  Y(ICoreWebView2Environment5, ICoreWebView2Environment4) \
+  Y(ICoreWebView2Environment6, ICoreWebView2Environment5) \
+  Y(ICoreWebView2Environment7, ICoreWebView2Environment6) \
+  Y(ICoreWebView2Environment8, ICoreWebView2Environment7) \
+  Y(ICoreWebView2Environment9, ICoreWebView2Environment8) \
+  Y(ICoreWebView2ContextMenuRequestedEventHandler, IUnknown) \
+  Y(ICoreWebView2ContextMenuRequestedEventArgs, IUnknown) \
+  Y(ICoreWebView2ContextMenuItem, IUnknown) \
+  Y(ICoreWebView2ContextMenuItemCollection, IUnknown) \
+  Y(ICoreWebView2ContextMenuTarget, IUnknown) \
+  Y(ICoreWebView2CustomItemSelectedEventHandler, IUnknown)
 
 struct DeclaredInterface {
   std::string name;

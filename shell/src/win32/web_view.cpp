@@ -1,6 +1,7 @@
 #include "web_view.hpp"
 
 #include "callback.hpp"
+#include "context_menu.hpp"
 #include "document_scripts.hpp"
 #include "engine_text.hpp"
 #include "event_tokens.hpp"
@@ -170,6 +171,7 @@ private:
                      answer_permission(args, notifications_);
                      return S_OK;
                    });
+    offer_context_menu(webview, environment_, window_, devtools_, host_.launcher(), tokens_);
   }
 
   // Every page script, in order, before the first navigation: loads wait until the engine has

@@ -18,10 +18,16 @@
 // Interfaces declared below, named before their declarations.
 struct ICoreWebView2;
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
+struct ICoreWebView2ContextMenuItem;
+struct ICoreWebView2ContextMenuItemCollection;
+struct ICoreWebView2ContextMenuRequestedEventArgs;
+struct ICoreWebView2ContextMenuRequestedEventHandler;
+struct ICoreWebView2ContextMenuTarget;
 struct ICoreWebView2Controller;
 struct ICoreWebView2Controller2;
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
+struct ICoreWebView2CustomItemSelectedEventHandler;
 struct ICoreWebView2CustomSchemeRegistration;
 struct ICoreWebView2Deferral;
 struct ICoreWebView2DocumentTitleChangedEventHandler;
@@ -30,6 +36,12 @@ struct ICoreWebView2DownloadStartingEventHandler;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Environment2;
 struct ICoreWebView2Environment3;
+struct ICoreWebView2Environment4;
+struct ICoreWebView2Environment5;
+struct ICoreWebView2Environment6;
+struct ICoreWebView2Environment7;
+struct ICoreWebView2Environment8;
+struct ICoreWebView2Environment9;
 struct ICoreWebView2EnvironmentOptions;
 struct ICoreWebView2EnvironmentOptions4;
 struct ICoreWebView2ExecuteScriptCompletedHandler;
@@ -94,13 +106,13 @@ struct ICoreWebView2_9;
 // Interfaces only passed through here; nothing calls into them yet.
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2BasicAuthenticationRequestedEventHandler;
+struct ICoreWebView2BrowserProcessExitedEventHandler;
 struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
 struct ICoreWebView2CapturePreviewCompletedHandler;
 struct ICoreWebView2ClearServerCertificateErrorActionsCompletedHandler;
 struct ICoreWebView2ClientCertificateRequestedEventHandler;
 struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
 struct ICoreWebView2ContentLoadingEventHandler;
-struct ICoreWebView2ContextMenuRequestedEventHandler;
 struct ICoreWebView2CookieManager;
 struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
 struct ICoreWebView2DOMContentLoadedEventHandler;
@@ -129,6 +141,8 @@ struct ICoreWebView2PrintCompletedHandler;
 struct ICoreWebView2PrintSettings;
 struct ICoreWebView2PrintToPdfCompletedHandler;
 struct ICoreWebView2PrintToPdfStreamCompletedHandler;
+struct ICoreWebView2ProcessInfoCollection;
+struct ICoreWebView2ProcessInfosChangedEventHandler;
 struct ICoreWebView2Profile;
 struct ICoreWebView2ScriptDialogOpeningEventHandler;
 struct ICoreWebView2ServerCertificateErrorDetectedEventHandler;
@@ -247,8 +261,17 @@ enum COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND : UINT32 {
   COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND_DENY_CORS = 2,
 };
 
+enum COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND : UINT32 {
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND = 0,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_CHECK_BOX = 1,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_RADIO = 2,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR = 3,
+  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU = 4,
+};
+
 // Types only: the backend passes none of their values.
 enum COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT : UINT32;
+enum COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND : UINT32;
 enum COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT : UINT32;
 enum COREWEBVIEW2_FAVICON_IMAGE_FORMAT : UINT32;
 enum COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL : UINT32;
@@ -331,6 +354,51 @@ struct ICoreWebView2Environment3 : public ICoreWebView2Environment2 {
 };
 __CRT_UUID_DECL(ICoreWebView2Environment3,
                 0x80a22ae3, 0xbe7c, 0x4ce2, 0xaf, 0xe1, 0x5a, 0x50, 0x05, 0x6c, 0xde, 0xeb)
+
+// 4 to 8 only lead up to 9, which makes the shell's own context-menu entries.
+struct ICoreWebView2Environment4 : public ICoreWebView2Environment3 {
+  virtual HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND hwnd, IUnknown** provider) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment4,
+                0x20944379, 0x6dcf, 0x41d6, 0xa0, 0xa0, 0xab, 0xc0, 0xfc, 0x50, 0xde, 0x0d)
+
+struct ICoreWebView2Environment5 : public ICoreWebView2Environment4 {
+  virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+      ICoreWebView2BrowserProcessExitedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment5,
+                0x319e423d, 0xe0d7, 0x4b8d, 0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17)
+
+struct ICoreWebView2Environment6 : public ICoreWebView2Environment5 {
+  virtual HRESULT STDMETHODCALLTYPE CreatePrintSettings(ICoreWebView2PrintSettings** value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment6,
+                0xe59ee362, 0xacbd, 0x4857, 0x9a, 0x8e, 0xd3, 0x64, 0x4d, 0x94, 0x59, 0xa9)
+
+struct ICoreWebView2Environment7 : public ICoreWebView2Environment6 {
+  virtual HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment7,
+                0x43c22296, 0x3bbd, 0x43a4, 0x9c, 0x00, 0x5c, 0x0d, 0xf6, 0xdd, 0x29, 0xa2)
+
+struct ICoreWebView2Environment8 : public ICoreWebView2Environment7 {
+  virtual HRESULT STDMETHODCALLTYPE add_ProcessInfosChanged(
+      ICoreWebView2ProcessInfosChangedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ProcessInfosChanged(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment8,
+                0xd6eb91dd, 0xc3d2, 0x45e5, 0xbd, 0x29, 0x6d, 0xc2, 0xbc, 0x4d, 0xe9, 0xcf)
+
+// Runtime 1.0.1185.39 and newer, as ICoreWebView2_11's ContextMenuRequested.
+struct ICoreWebView2Environment9 : public ICoreWebView2Environment8 {
+  virtual HRESULT STDMETHODCALLTYPE CreateContextMenuItem(
+      LPCWSTR label, IStream* iconStream, COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind,
+      ICoreWebView2ContextMenuItem** item) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment9,
+                0xf06f41bf, 0x4b5a, 0x49d8, 0xb9, 0xf6, 0xfa, 0x16, 0xcd, 0x29, 0xf2, 0x74)
 
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(
@@ -1077,3 +1145,76 @@ struct ICoreWebView2ProcessFailedEventHandler : public IUnknown {
 __CRT_UUID_DECL(ICoreWebView2ProcessFailedEventHandler,
                 0x79e0aea4, 0x990b, 0x42d9, 0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1)
 
+struct ICoreWebView2ContextMenuRequestedEventHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(
+      ICoreWebView2* sender, ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuRequestedEventHandler,
+                0x04d3fe1d, 0xab87, 0x42fb, 0xa8, 0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c)
+
+struct ICoreWebView2ContextMenuRequestedEventArgs : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Location(POINT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_SelectedCommandId(INT32 value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SelectedCommandId(INT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuRequestedEventArgs,
+                0xa1d309ee, 0xc03f, 0x11eb, 0x85, 0x29, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03)
+
+struct ICoreWebView2ContextMenuItem : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Label(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CommandId(INT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ShortcutKeyDescription(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Icon(IStream** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsEnabled(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsEnabled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsChecked(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsChecked(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Children(ICoreWebView2ContextMenuItemCollection** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_CustomItemSelected(
+      ICoreWebView2CustomItemSelectedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_CustomItemSelected(EventRegistrationToken token) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuItem,
+                0x7aed49e3, 0xa93f, 0x497a, 0x81, 0x1c, 0x74, 0x9c, 0x6b, 0x6b, 0x6c, 0x65)
+
+struct ICoreWebView2ContextMenuItemCollection : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index,
+                                                    ICoreWebView2ContextMenuItem** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) = 0;
+  virtual HRESULT STDMETHODCALLTYPE InsertValueAtIndex(UINT32 index,
+                                                       ICoreWebView2ContextMenuItem* value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuItemCollection,
+                0xf562a2f5, 0xc415, 0x45cf, 0xb9, 0x09, 0xd4, 0xb7, 0xc1, 0xe2, 0x76, 0xd3)
+
+struct ICoreWebView2ContextMenuTarget : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsEditable(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsRequestedForMainFrame(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PageUri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FrameUri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HasLinkUri(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_LinkUri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HasLinkText(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_LinkText(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HasSourceUri(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SourceUri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_HasSelection(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SelectionText(LPWSTR* value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContextMenuTarget,
+                0xb8611d99, 0xeed6, 0x4f3f, 0x90, 0x2c, 0xa1, 0x98, 0x50, 0x2a, 0xd4, 0x72)
+
+struct ICoreWebView2CustomItemSelectedEventHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2ContextMenuItem* sender, IUnknown* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2CustomItemSelectedEventHandler,
+                0x49e1d0bc, 0xfe9e, 0x4481, 0xb7, 0xc2, 0x32, 0x32, 0x4a, 0xa2, 0x19, 0x98)
