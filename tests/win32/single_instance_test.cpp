@@ -1,25 +1,55 @@
 // One instance per session: a later claim of the same identifier, from this process or from
-// another, ends with AlreadyRunning and reaches the running claim through its message loop.
+// another, ends with AlreadyRunning and reaches the running claim's host through its message loop.
 //
 // Run as `single_instance_test --claim <identifier>`, the program is the later start of another
 // process: it claims and ends with 3 when the identifier was taken, 4 when it was free.
 
 #include "win32/single_instance.hpp"
 
+#include "bridge/invoke_message.hpp"
+#include "shell/window_registry.hpp"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
 using casement::backend::AlreadyRunning;
-using casement::win32::claim_instance;
 using casement::win32::InstanceClaim;
 
 constexpr int taken = 3, free_name = 4;
+
+// A host of the given identifier that records what later starts told it.
+class StartsHost final : public casement::backend::Host {
+public:
+  explicit StartsHost(std::string identifier) { context_.config.identifier = std::move(identifier); }
+  std::vector<std::string> tokens;  // one per later start heard
+
+  const casement::AppContext& context() const override { return context_; }
+  const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
+  casement::opener::Launcher& launcher() override { std::abort(); }
+  void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
+                    std::function<void(const casement::Answer&)>) override {}
+  void document_committed(std::string_view) override {}
+  void window_closed(std::string_view) override {}
+  const casement::WindowRegistry& windows() const override { return windows_; }
+  void started_again(const std::string& token) override { tokens.push_back(token); }
+
+private:
+  casement::AppContext context_;
+  casement::WindowRegistry windows_;
+  std::vector<casement::PageScript> scripts_;
+};
+
+std::variant<InstanceClaim, AlreadyRunning> claim(StartsHost& host) {
+  return casement::win32::claim_instance(host);
+}
 
 std::string test_identifier(const std::string& what) {
   return "io.vintrel.test-" + std::to_string(GetCurrentProcessId()) + "-" + what;
@@ -34,43 +64,43 @@ void run_posted() {
   }
 }
 
-TEST(SingleInstance, LaterClaimsEndAndEachAsksTheRunningOneOnceThroughItsLoop) {
-  const auto identifier = test_identifier("later");
-  int asked = 0;
-  auto running = claim_instance(identifier, [&] { ++asked; });
+TEST(SingleInstance, LaterClaimsEndAndEachReachesTheRunningHostOnceThroughItsLoop) {
+  StartsHost running_host(test_identifier("later"));
+  auto running = claim(running_host);
   ASSERT_TRUE(std::holds_alternative<InstanceClaim>(running));
-  for (int start = 1; start <= 2; ++start) {
-    int later_asked = 0;
-    EXPECT_TRUE(std::holds_alternative<AlreadyRunning>(
-        claim_instance(identifier, [&] { ++later_asked; })));
-    EXPECT_EQ(asked, start - 1) << "heard outside the message loop";
+  for (std::size_t start = 1; start <= 2; ++start) {
+    StartsHost later_host(running_host.context().config.identifier);
+    EXPECT_TRUE(std::holds_alternative<AlreadyRunning>(claim(later_host)));
+    EXPECT_EQ(running_host.tokens.size(), start - 1) << "heard outside the message loop";
     run_posted();
-    EXPECT_EQ(asked, start);
-    EXPECT_EQ(later_asked, 0);
+    // Windows has no activation token: the later start let the running one take the foreground.
+    EXPECT_EQ(running_host.tokens, std::vector<std::string>(start, ""));
+    EXPECT_TRUE(later_host.tokens.empty());
   }
   // Another identifier is another application.
-  EXPECT_TRUE(std::holds_alternative<InstanceClaim>(
-      claim_instance(test_identifier("other"), [] {})));
+  StartsHost other(test_identifier("other"));
+  EXPECT_TRUE(std::holds_alternative<InstanceClaim>(claim(other)));
 }
 
 TEST(SingleInstance, NameIsFreeOnceTheClaimGoesAndTheNextClaimIsReached) {
-  const auto identifier = test_identifier("again");
-  int first_asked = 0, second_asked = 0;
+  StartsHost first_host(test_identifier("again")), second_host(test_identifier("again")),
+      later_host(test_identifier("again"));
   {
-    auto first = claim_instance(identifier, [&] { ++first_asked; });
+    auto first = claim(first_host);
     ASSERT_TRUE(std::holds_alternative<InstanceClaim>(first));
   }
-  auto second = claim_instance(identifier, [&] { ++second_asked; });
+  auto second = claim(second_host);
   ASSERT_TRUE(std::holds_alternative<InstanceClaim>(second));
-  EXPECT_TRUE(std::holds_alternative<AlreadyRunning>(claim_instance(identifier, [] {})));
+  EXPECT_TRUE(std::holds_alternative<AlreadyRunning>(claim(later_host)));
   run_posted();
-  EXPECT_EQ(first_asked, 0);
-  EXPECT_EQ(second_asked, 1);
+  EXPECT_TRUE(first_host.tokens.empty());
+  EXPECT_EQ(second_host.tokens.size(), 1u);
 }
 
 // The way a second start of the program meets the first: another process.
 TEST(SingleInstance, AnotherProcessEndsAndReachesTheRunningOne) {
-  const auto identifier = test_identifier("process");
+  StartsHost running_host(test_identifier("process"));
+  const auto& identifier = running_host.context().config.identifier;
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   const auto start = [&] {
@@ -93,21 +123,21 @@ TEST(SingleInstance, AnotherProcessEndsAndReachesTheRunningOne) {
   };
 
   EXPECT_EQ(start(), DWORD(free_name));  // nobody holds it yet
-  int asked = 0;
-  auto running = claim_instance(identifier, [&] { ++asked; });
+  auto running = claim(running_host);
   ASSERT_TRUE(std::holds_alternative<InstanceClaim>(running));
   EXPECT_EQ(start(), DWORD(taken));
   // The later process posted before it ended.
   run_posted();
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(running_host.tokens.size(), 1u);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--claim")
-    return std::holds_alternative<AlreadyRunning>(claim_instance(argv[2], [] {})) ? taken
-                                                                                   : free_name;
+  if (argc == 3 && std::string(argv[1]) == "--claim") {
+    StartsHost later(argv[2]);
+    return std::holds_alternative<AlreadyRunning>(claim(later)) ? taken : free_name;
+  }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -11,12 +11,10 @@ namespace casement::backend {
 
 MadeBackend make_backend(Host& host) {
   // First of all: a second process must not start the runtime on the same user data folder.
-  const auto& identifier = host.context().config.identifier;
-  // Windows has no token to pass on: the later start let this process take the foreground.
-  auto instance = win32::claim_instance(identifier, [&host] { host.started_again(""); });
+  auto instance = win32::claim_instance(host);
   if (std::holds_alternative<AlreadyRunning>(instance)) return AlreadyRunning{};
   // The desktop attributes the engine's notifications, and the task bar groups windows, by it.
-  SetCurrentProcessExplicitAppUserModelID(win32::wide(identifier).c_str());
+  SetCurrentProcessExplicitAppUserModelID(win32::wide(host.context().config.identifier).c_str());
   win32::become_dpi_aware();
   // The browser enters the UI thread's single-threaded apartment and keeps it for the
   // backend's life: the shell's own calls (ShellExecuteExW, SHOpenFolderAndSelectItems) use it too.

@@ -78,8 +78,8 @@ void InstanceClaim::release() {
   again_.reset();
 }
 
-std::variant<InstanceClaim, backend::AlreadyRunning> claim_instance(std::string_view identifier,
-                                                                    std::function<void()> again) {
+std::variant<InstanceClaim, backend::AlreadyRunning> claim_instance(backend::Host& host) {
+  const std::string_view identifier = host.context().config.identifier;
   const std::wstring object = L"Local\\" + wide(identifier);
   HANDLE name = CreateMutexW(nullptr, FALSE, object.c_str());
   const DWORD made = GetLastError();
@@ -97,7 +97,8 @@ std::variant<InstanceClaim, backend::AlreadyRunning> claim_instance(std::string_
     ask_running_to_show(class_name);
     return backend::AlreadyRunning{};
   }
-  auto callback = std::make_unique<std::function<void()>>(std::move(again));
+  // The later start let this process take the foreground: there is no token.
+  auto callback = std::make_unique<std::function<void()>>([&host] { host.started_again(""); });
   HWND listener = make_listener(class_name, callback.get());
   // Still the one instance: later starts end all the same, without raising this one.
   if (!listener)

@@ -31,14 +31,13 @@ private:
   std::unique_ptr<std::function<void()>> again_;  // the listener points at it
 };
 
-// Claims `identifier` for this process in this session: a mutex "Local\<identifier>". Local, not
-// Global, because what a later start does with the running instance, bringing its window to the
-// front, only works inside one session. When another process holds it, that one is let take the
-// foreground and asked to show itself, and AlreadyRunning comes back. Otherwise `again` is
-// called on this thread, from its message loop, each time a later start asks. An identifier the
-// system cannot name an object by leaves every start on its own: an empty claim, with a line on
-// the log.
-std::variant<InstanceClaim, backend::AlreadyRunning> claim_instance(std::string_view identifier,
-                                                                    std::function<void()> again);
+// Claims the application's identifier for this process in this session: a mutex
+// "Local\<identifier>". Local, not Global, because what a later start does with the running
+// instance, bringing its window to the front, only works inside one session. When another process
+// holds it, that one is let take the foreground and asked to show itself, and AlreadyRunning
+// comes back. Otherwise `host` hears `started_again`, on this thread from its message loop, each
+// time a later start asks; Windows has no activation token to pass on. An identifier the system
+// cannot name an object by leaves every start on its own: an empty claim, with a line on the log.
+std::variant<InstanceClaim, backend::AlreadyRunning> claim_instance(backend::Host& host);
 
 }  // namespace casement::win32
