@@ -225,6 +225,7 @@ GtkWidget* context_menu_item(WebKitWebView* webview, std::string_view label) {
 std::vector<std::string> context_menu_labels(WebKitWebView* webview) {
   std::vector<std::string> labels;
   run_until([&] {
+    labels.clear();
     for (auto& entry : shown_menu_entries(webview)) labels.push_back(std::move(entry.second));
     return !labels.empty();
   });
