@@ -2,6 +2,7 @@
 // with a fake web view, read back through the seam, and taken down by the system's own close.
 
 #include "win32/backend.hpp"
+#include "win32/tray_icon.hpp"
 
 #include "shell/window_registry.hpp"
 
@@ -896,6 +897,184 @@ TEST_F(Win32Menus, PopupReturnsAtOnceAndTheLoopShowsItWhereAskedAndCarriesOutThe
   create_window(hidden, std::nullopt);
   EXPECT_EQ(made_window("hidden")->popup_menu(view, std::nullopt, record()),
             std::optional<std::string>("the window is not shown"));
+}
+
+// The taskbar's icons, made through the backend; presses are sent to the icon's window as the
+// taskbar sends them.
+class Win32Tray : public Win32Windows {
+protected:
+  using Button = casement::backend::TrayClick::Button;
+
+  void make(casement::backend::TrayIconSettings settings) {
+    auto made = backend->create_tray_icon(std::move(settings),
+                                          [this](const casement::backend::TrayClick& click) {
+                                            clicks.push_back(click);
+                                          });
+    if (auto* failure = std::get_if<std::string>(&made)) FAIL() << *failure;
+    icon = std::get<std::unique_ptr<casement::backend::TrayIcon>>(std::move(made));
+    window = dynamic_cast<casement::win32::NotifyIcon&>(*icon).window();
+  }
+  // As version 4 words it: the event in the low word, the point in wparam.
+  void press(UINT event, POINT at) {
+    SendMessageW(window, NotifyIcon::callback_message, MAKEWPARAM(at.x, at.y),
+                 MAKELPARAM(event, NotifyIcon::icon_id));
+  }
+  // The taskbar changes only icons it holds.
+  static bool on_taskbar(HWND owner) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = owner;
+    data.uID = NotifyIcon::icon_id;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  }
+
+  using NotifyIcon = casement::win32::NotifyIcon;
+  std::unique_ptr<casement::backend::TrayIcon> icon;
+  HWND window = nullptr;
+  std::vector<casement::backend::TrayClick> clicks;
+  std::vector<std::string> chosen;
+};
+
+TEST_F(Win32Tray, IconStaysOnTheTaskbarComesBackWhenTheTaskbarIsMadeAgainAndGoesWithIt) {
+  make({.id = "status", .icon = red_icon(), .tooltip = "Vintrel", .title = {},
+        .menu_on_left_click = true});
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(on_taskbar(window));
+  icon->set_tooltip(std::string(200, 'x'));  // longer than the taskbar's field
+  icon->set_visible(false);
+  icon->set_visible(true);
+  EXPECT_TRUE(on_taskbar(window));
+
+  // A new taskbar knows none of the old one's icons.
+  NOTIFYICONDATAW forgotten{};
+  forgotten.cbSize = sizeof forgotten;
+  forgotten.hWnd = window;
+  forgotten.uID = NotifyIcon::icon_id;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &forgotten));
+  ASSERT_FALSE(on_taskbar(window));
+  SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(on_taskbar(window));
+
+  const HWND was = window;
+  icon.reset();
+  EXPECT_FALSE(on_taskbar(was));
+  EXPECT_FALSE(IsWindow(was));
+}
+
+TEST(Win32TrayImage, IconHoldsTheImageScaledWithStraightAlpha) {
+  // A half-transparent red pixel beside an opaque blue one, made 4 pixels square.
+  const casement::RgbaImage image{2, 1, {255, 0, 0, 128, 0, 0, 255, 255}};
+  const casement::win32::IconHandle made = casement::win32::make_tray_icon(image, 4);
+  ASSERT_NE(made, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(made.get(), &info));
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = 4;
+  format.bmiHeader.biHeight = -4;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::array<std::uint8_t, 4 * 4 * 4> pixels{};
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, info.hbmColor, 0, 4, pixels.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  ASSERT_EQ(rows, 4);
+  using Pixel = std::array<std::uint8_t, 4>;  // B, G, R, A
+  EXPECT_EQ((Pixel{pixels[0], pixels[1], pixels[2], pixels[3]}), (Pixel{0, 0, 255, 128}));
+  EXPECT_EQ((Pixel{pixels[12], pixels[13], pixels[14], pixels[15]}), (Pixel{255, 0, 0, 255}));
+
+  EXPECT_EQ(casement::win32::make_tray_icon(casement::RgbaImage{2, 2, {1, 2, 3}}, 4), nullptr);
+}
+
+TEST_F(Win32Tray, PressesWithoutAMenuReachTheCallbackWithTheirButtonAndScreenPoint) {
+  make({});
+  const struct {
+    const char* name;
+    UINT event;
+    POINT at;
+    std::optional<Button> expected;
+  } cases[] = {
+      {"a click", NIN_SELECT, {-1200, 30}, Button::left},  // a monitor left of the primary one
+      {"Enter on the focused icon", NIN_KEYSELECT, {640, 1000}, Button::left},
+      {"the middle button", WM_MBUTTONUP, {7, 9}, Button::middle},
+      {"a context menu asked for", WM_CONTEXTMENU, {1500, 990}, Button::right},
+      // The raw button messages come beside the ones above: counted there only.
+      {"the left button's release", WM_LBUTTONUP, {1, 1}, std::nullopt},
+      {"the right button's release", WM_RBUTTONUP, {1, 1}, std::nullopt},
+      {"the pointer passing", WM_MOUSEMOVE, {1, 1}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    press(c.event, c.at);
+    if (!c.expected) {
+      EXPECT_TRUE(clicks.empty());
+      continue;
+    }
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].button, *c.expected);
+    EXPECT_EQ(clicks[0].position.x, c.at.x);
+    EXPECT_EQ(clicks[0].position.y, c.at.y);
+  }
+}
+
+TEST_F(Win32Tray, MenuOpensAtThePressOnTheRightButtonOrTheLeftWhenAskedAndTheChoiceReachesItsCallback) {
+  make({});
+  icon->set_menu(MenuView{{item("open", "Open"), item("hide", "Hide")}},
+                 [this](const std::string& id) { chosen.push_back(id); });
+  const struct {
+    const char* name;
+    bool menu_on_left;
+    UINT event;
+    bool opens_menu;
+  } cases[] = {
+      {"right button", false, WM_CONTEXTMENU, true},
+      {"left button, menu on the left", true, NIN_SELECT, true},
+      {"left button, menu on the right only", false, NIN_SELECT, false},
+      {"middle button", true, WM_MBUTTONUP, false},
+  };
+  const POINT at{800, 600};
+  const DWORD loop_thread = GetCurrentThreadId();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    chosen.clear();
+    icon->set_menu_on_left_click(c.menu_on_left);
+    if (!c.opens_menu) {
+      press(c.event, at);
+      EXPECT_TRUE(chosen.empty());
+      EXPECT_EQ(clicks.size(), 1u);
+      continue;
+    }
+    // The person: waits for the menu, then chooses its second entry.
+    RECT shown{};
+    std::thread person([&] {
+      HWND popup = nullptr;
+      for (int tries = 0; tries < 1000 && !(popup = shown_popup()); ++tries) Sleep(10);
+      if (!popup) {
+        PostThreadMessageW(loop_thread, WM_KEYDOWN, VK_ESCAPE, 1);
+        return;
+      }
+      GetWindowRect(popup, &shown);
+      for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(popup, WM_KEYDOWN, key, 1);
+    });
+    press(c.event, at);  // returns once the menu has closed
+    person.join();
+    EXPECT_EQ(chosen, std::vector<std::string>{"hide"});
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(shown.left, at.x);
+    EXPECT_EQ(shown.bottom, at.y);
+  }
+
+  // Without its menu the icon reports the right button again.
+  clicks.clear();
+  icon->set_menu(std::nullopt, nullptr);
+  press(WM_CONTEXTMENU, at);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].button, Button::right);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "desktop.hpp"
 #include "platform_directories.hpp"
+#include "tray_icon.hpp"
 
 #include "shell/window_registry.hpp"
 
@@ -52,6 +53,14 @@ std::variant<backend::NewWindow, std::string> Win32Backend::create_window(
   auto window = std::get<std::unique_ptr<NativeWindow>>(std::move(made));
   backend::Webview* view = &window->view();
   return backend::NewWindow{std::move(window), view};
+}
+
+std::variant<std::unique_ptr<backend::TrayIcon>, std::string> Win32Backend::create_tray_icon(
+    backend::TrayIconSettings settings, backend::TrayClicked clicked) {
+  auto made = NotifyIcon::create(std::move(settings), std::move(clicked),
+                                 Application{application_name(), [this] { quit(0); }});
+  if (auto* failure = std::get_if<std::string>(&made)) return std::move(*failure);
+  return std::unique_ptr<backend::TrayIcon>(std::get<std::unique_ptr<NotifyIcon>>(std::move(made)));
 }
 
 std::string Win32Backend::application_name() const {

@@ -30,9 +30,7 @@ public:
   Theme theme() const override;
   std::unique_ptr<const PlatformDirectories> directories() const override;
   std::variant<std::unique_ptr<backend::TrayIcon>, std::string> create_tray_icon(
-      backend::TrayIconSettings, backend::TrayClicked) override {
-    return std::string("tray icons are not supported on this platform yet");
-  }
+      backend::TrayIconSettings settings, backend::TrayClicked clicked) override;
 
 private:
   // Hands a key press to the menu bar of the window it is for; true when that took it.
