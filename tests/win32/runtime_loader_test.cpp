@@ -276,7 +276,8 @@ TEST_F(RuntimeLoader, CreatesTheEnvironmentWithTheLocalSchemeAndLeaksNoReference
   ASSERT_NE(standin.module, nullptr) << "the engine was not loaded from the runtime's folder";
 
   const std::wstring profile = (root_ / L"profile").wstring();
-  auto options = casement::win32::local_origin_options({L"https://community.example.org"});
+  auto options =
+      casement::win32::local_origin_options(L"145.0.3800.47", {L"https://community.example.org"});
   struct Case {
     const char* name;
     HRESULT returned;
@@ -310,8 +311,10 @@ TEST_F(RuntimeLoader, CreatesTheEnvironmentWithTheLocalSchemeAndLeaksNoReference
     EXPECT_EQ(utf8(seen.schemes[0].name), "casement");
     EXPECT_TRUE(seen.schemes[0].has_authority_component);
     EXPECT_TRUE(seen.schemes[0].treat_as_secure);
-    ASSERT_EQ(seen.schemes[0].allowed_origin_count, 1u);
-    EXPECT_EQ(utf8(seen.schemes[0].allowed_origins[0]), "https://community.example.org");
+    // The local origin's own POSTs carry an Origin header too: it is allowed first.
+    ASSERT_EQ(seen.schemes[0].allowed_origin_count, 2u);
+    EXPECT_EQ(utf8(seen.schemes[0].allowed_origins[0]), "casement://localhost");
+    EXPECT_EQ(utf8(seen.schemes[0].allowed_origins[1]), "https://community.example.org");
 
     if (FAILED(c.returned)) {
       EXPECT_EQ(handler.calls, 0);
@@ -346,8 +349,54 @@ TEST_F(RuntimeLoader, CreatesTheEnvironmentWithTheLocalSchemeAndLeaksNoReference
   CoTaskMemFree(registrations);
 }
 
+// As Microsoft's own options object answers: a text never set is null (and S_OK), not an empty
+// text; a null put unsets it again; the target version is the runtime's found.
+TEST(EnvironmentOptions, AnswerNullForTextsNeverSetAndTheRuntimesVersionAsTarget) {
+  auto options = casement::win32::local_origin_options(L"145.0.3800.47", {});
+  using Getter = HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*)(LPWSTR*);
+  using Putter = HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*)(LPCWSTR);
+  struct Case {
+    const char* name;
+    Getter get;
+    Putter put;
+    std::optional<std::string> first;
+  };
+  const Case cases[] = {
+      {"additional browser arguments",
+       &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments,
+       &ICoreWebView2EnvironmentOptions::put_AdditionalBrowserArguments, std::nullopt},
+      {"language", &ICoreWebView2EnvironmentOptions::get_Language,
+       &ICoreWebView2EnvironmentOptions::put_Language, std::nullopt},
+      {"target compatible browser version",
+       &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion,
+       &ICoreWebView2EnvironmentOptions::put_TargetCompatibleBrowserVersion, "145.0.3800.47"},
+  };
+  const auto read = [&](Getter get) -> std::optional<std::string> {
+    LPWSTR value = reinterpret_cast<LPWSTR>(1);  // not null: the getter must write it
+    EXPECT_EQ((options.Get()->*get)(&value), S_OK);
+    if (!value) return std::nullopt;
+    std::string text = utf8(value);
+    CoTaskMemFree(value);
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read(c.get), c.first);
+    ASSERT_EQ((options.Get()->*c.put)(L""), S_OK);
+    EXPECT_EQ(read(c.get), std::optional<std::string>(""));
+    ASSERT_EQ((options.Get()->*c.put)(L"de-DE"), S_OK);
+    EXPECT_EQ(read(c.get), std::optional<std::string>("de-DE"));
+    ASSERT_EQ((options.Get()->*c.put)(nullptr), S_OK);
+    EXPECT_EQ(read(c.get), std::nullopt);
+    EXPECT_EQ((options.Get()->*c.get)(nullptr), E_POINTER);
+  }
+  BOOL single_sign_on = TRUE;
+  ASSERT_EQ(options->get_AllowSingleSignOnUsingOSPrimaryAccount(&single_sign_on), S_OK);
+  EXPECT_EQ(single_sign_on, FALSE);
+}
+
 TEST(EnvironmentOptions, AnswerForOneObjectThroughBothInterfaces) {
-  auto options = casement::win32::local_origin_options({});
+  auto options = casement::win32::local_origin_options(L"145.0.3800.47", {});
   ComPtr<ICoreWebView2EnvironmentOptions4> options4;
   ASSERT_EQ(options.As(&options4), S_OK);
   ComPtr<IUnknown> from_options, from_options4;

@@ -217,6 +217,9 @@ TEST_F(StandInRun, AddsScriptsFirstAndShowsTheConfiguredWindow) {
   expect_clean_end(run);
   // The local origin's scheme, as pages must see it.
   EXPECT_EQ(run.of("scheme"), (std::vector<Fields>{{"scheme", "casement", "authority", "secure"}}));
+  // Options never set are null; the target version is the runtime found.
+  EXPECT_EQ(run.of("options"),
+            (std::vector<Fields>{{"options", "null", "null", "\"145.0.3800.47\""}}));
   const auto scripts = run.of("script");
   ASSERT_FALSE(scripts.empty());
   for (const auto& script : scripts) EXPECT_EQ(script[2], "before-navigate") << script[1];

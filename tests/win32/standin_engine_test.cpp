@@ -132,7 +132,7 @@ public:
                             type.hInstance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
-    auto options = casement::win32::local_origin_options({});
+    auto options = casement::win32::local_origin_options(L"145.0.3800.47", {});
     auto created = callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                             ICoreWebView2Environment*>([this](HRESULT, ICoreWebView2Environment* e) {
       environment_ = e;

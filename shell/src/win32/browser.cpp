@@ -105,8 +105,8 @@ std::variant<std::unique_ptr<Browser>, RunError> start_browser(backend::Host& ho
         *answered = EnvironmentAnswer{result, ComPtr<ICoreWebView2Environment>(environment)};
         return S_OK;
       });
-  const auto options = local_origin_options({});
   const auto& loaded = std::get<Runtime>(runtime);
+  const auto options = local_origin_options(wide(runtime::to_string(loaded.version())), {});
   const HRESULT asked = loaded.create_environment(std::get<std::wstring>(folder), options.Get(),
                                                   handler.Get());
   if (FAILED(asked))

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace casement::win32 {
@@ -18,6 +19,16 @@ HRESULT task_string(const std::wstring& text, LPWSTR* out) {
   if (!*out) return E_OUTOFMEMORY;
   std::memcpy(*out, text.c_str(), bytes);
   return S_OK;
+}
+
+// A text never set is null, not an empty text.
+HRESULT task_string(const std::optional<std::wstring>& text, LPWSTR* out) {
+  if (!out) return E_POINTER;
+  if (!text) {
+    *out = nullptr;
+    return S_OK;
+  }
+  return task_string(*text, out);
 }
 
 HRESULT read_flag(bool flag, BOOL* out) {
@@ -197,8 +208,9 @@ public:
 private:
   ~EnvironmentOptions() = default;
 
-  static HRESULT put_text(std::wstring& field, LPCWSTR value) {
-    field = value ? value : L"";
+  // Null unsets the text again.
+  static HRESULT put_text(std::optional<std::wstring>& field, LPCWSTR value) {
+    field = value ? std::optional<std::wstring>(value) : std::nullopt;
     return S_OK;
   }
 
@@ -225,11 +237,17 @@ ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(
 }
 
 ComPtr<ICoreWebView2EnvironmentOptions> local_origin_options(
-    std::vector<std::wstring> allowed_origins) {
-  return make_environment_options({}, {{.scheme = widen(local_scheme),
-                                        .has_authority_component = true,
-                                        .treat_as_secure = true,
-                                        .allowed_origins = std::move(allowed_origins)}});
+    std::wstring runtime_version, std::vector<std::wstring> other_origins) {
+  std::vector<std::wstring> allowed{widen(local_origin)};
+  for (auto& origin : other_origins) allowed.push_back(std::move(origin));
+  EnvironmentSettings settings;
+  settings.target_compatible_browser_version = std::move(runtime_version);
+  return make_environment_options(
+      std::move(settings),
+      {{.scheme = widen(local_scheme),
+        .has_authority_component = true,
+        .treat_as_secure = true,
+        .allowed_origins = std::move(allowed)}});
 }
 
 }  // namespace casement::win32

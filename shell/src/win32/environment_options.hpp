@@ -6,6 +6,7 @@
 #include "com_ptr.hpp"
 #include "webview2.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,18 @@ struct SchemeRegistration {
   std::wstring scheme;
   bool has_authority_component = false;
   bool treat_as_secure = false;
-  // Origins other than the scheme's own whose pages may send requests to it ("https://a.b").
+  // Origins whose pages may send requests to it ("https://a.b"). The engine checks even the
+  // scheme's own pages against it: a POST always carries an Origin header.
   std::vector<std::wstring> allowed_origins;
 };
 
+// Texts never set are answered as null, as Microsoft's own options object answers them: the
+// engine reads an empty text as a value given.
 struct EnvironmentSettings {
-  std::wstring additional_browser_arguments;
-  std::wstring language;
+  std::optional<std::wstring> additional_browser_arguments;
+  std::optional<std::wstring> language;
   // The runtime version whose interfaces the caller was written against.
-  std::wstring target_compatible_browser_version;
+  std::optional<std::wstring> target_compatible_browser_version;
   bool allow_single_sign_on = false;
 };
 
@@ -37,9 +41,11 @@ ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(
 
 // The options the backend starts the runtime with: the local origin's scheme, `casement`, with an
 // authority component (pages see casement://localhost) and treated as secure, so it takes part in
-// CORS and secure-context checks like https. `allowed_origins` may send requests to it from pages
-// of other origins; the local origin's own pages need no entry.
+// CORS and secure-context checks like https. The local origin itself may send requests to it, and
+// so may pages of `other_origins`. `runtime_version` is the version of the runtime found, which
+// the backend targets: it is compatible with itself by construction, and the loader has already
+// refused one older than the backend needs.
 ComPtr<ICoreWebView2EnvironmentOptions> local_origin_options(
-    std::vector<std::wstring> allowed_origins);
+    std::wstring runtime_version, std::vector<std::wstring> other_origins);
 
 }  // namespace casement::win32

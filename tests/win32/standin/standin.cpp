@@ -40,8 +40,25 @@ void read_scheme(ICoreWebView2CustomSchemeRegistration* registration, StandInSch
   out.allowed_origin_count = count;
 }
 
+// A text option as the engine reads it (ICoreWebView2EnvironmentOptions): null is "not given",
+// unlike an empty text.
+std::string text_option(HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*get)(LPWSTR*),
+                        ICoreWebView2EnvironmentOptions* options) {
+  LPWSTR value = nullptr;
+  if (FAILED((options->*get)(&value))) return "failed";
+  if (!value) return "null";
+  std::string text = "\"" + standin::utf8(value) + "\"";
+  CoTaskMemFree(value);
+  return text;
+}
+
 void read_options(ICoreWebView2EnvironmentOptions* options) {
   auto& record = engine().record;
+  engine().log.fact(
+      {"options",
+       text_option(&ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments, options),
+       text_option(&ICoreWebView2EnvironmentOptions::get_Language, options),
+       text_option(&ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion, options)});
   ICoreWebView2EnvironmentOptions4* options4 = nullptr;
   record.options4 = options->QueryInterface(__uuidof(ICoreWebView2EnvironmentOptions4),
                                             reinterpret_cast<void**>(&options4));
