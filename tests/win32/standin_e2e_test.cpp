@@ -339,6 +339,37 @@ TEST_F(StandInRun, ServesTheBundleUnderTheLocalOriginOnly) {
   EXPECT_EQ(responses.back(), (Fields{"response", "top", "https://community.example.org/main.js", "none"}));
 }
 
+// The page's listeners live as long as its document: a navigation that turns into a download
+// loads no new one and keeps them; a navigation that loads a document drops them.
+TEST_F(StandInRun, KeepsThePagesListenersUntilANewDocumentLoads) {
+  const std::string listen =
+      "message\ttop\t-\t" + call(1, "plugin:event|listen", {{"event", "ping"}, {"handler", 7}});
+  const std::string emit = "message\ttop\t-\t" + call(2, "plugin:event|emit", {{"event", "ping"}});
+  const struct {
+    const char* name;
+    std::string step;
+    std::size_t deliveries;
+  } cases[] = {
+      {"a download", "download\tcasement://localhost/report.pdf", 1},
+      {"a new document", "navigation\tcasement://localhost/index.html", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = play({local_top, listen, c.step, emit, "close"});
+    expect_clean_end(run);
+    ASSERT_EQ(run.answers_to("top").size(), 2u);
+    EXPECT_EQ(run.answers_to("top")[1], (json{{"id", 2}, {"ok", true}, {"value", nullptr}}));
+    // Deliveries run in the page once the emit step has started.
+    std::size_t delivered = 0;
+    bool emitted = false;
+    for (const auto& fact : run.facts) {
+      if (fact[0] == "step" && fact.size() > 1 && fact[1] == "4") emitted = true;
+      if (emitted && fact[0] == "execute-script") ++delivered;
+    }
+    EXPECT_EQ(delivered, c.deliveries);
+  }
+}
+
 TEST_F(StandInRun, DeniesPermissionRequests) {
   const auto run = play({local_top, "permission\tcasement://localhost/index.html\t2",
                               "permission\thttps://community.example.org/\t3", "close"});

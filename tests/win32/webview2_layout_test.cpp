@@ -253,6 +253,11 @@ using member_function_t = typename member_function<M>::type;
 #define ICoreWebView2DownloadStartingEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2DocumentTitleChangedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2WindowCloseRequestedEventHandler_METHODS(X) X(Invoke)
+#define ICoreWebView2ContentLoadingEventArgs_METHODS(X) X(get_IsErrorPage) X(get_NavigationId)
+#define ICoreWebView2ContentLoadingEventHandler_METHODS(X) X(Invoke)
+#define ICoreWebView2AcceleratorKeyPressedEventArgs_METHODS(X) X(get_KeyEventKind) \
+  X(get_VirtualKey) X(get_KeyEventLParam) X(get_PhysicalKeyStatus) X(get_Handled) X(put_Handled)
+#define ICoreWebView2AcceleratorKeyPressedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2ProcessFailedEventArgs_METHODS(X) X(get_ProcessFailedKind)
 #define ICoreWebView2ProcessFailedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2ContextMenuRequestedEventHandler_METHODS(X) X(Invoke)
@@ -344,6 +349,10 @@ using member_function_t = typename member_function<M>::type;
   Y(ICoreWebView2DownloadStartingEventHandler, IUnknown) \
   Y(ICoreWebView2DocumentTitleChangedEventHandler, IUnknown) \
   Y(ICoreWebView2WindowCloseRequestedEventHandler, IUnknown) \
+  Y(ICoreWebView2ContentLoadingEventArgs, IUnknown) \
+  Y(ICoreWebView2ContentLoadingEventHandler, IUnknown) \
+  Y(ICoreWebView2AcceleratorKeyPressedEventArgs, IUnknown) \
+  Y(ICoreWebView2AcceleratorKeyPressedEventHandler, IUnknown) \
   Y(ICoreWebView2ProcessFailedEventArgs, IUnknown) \
   Y(ICoreWebView2ProcessFailedEventHandler, IUnknown) \
   Y(ICoreWebView2Environment4, ICoreWebView2Environment3) \
@@ -462,6 +471,7 @@ std::optional<std::string> fixture_shape(std::string_view type, bool token) {
       {"PCWSTR", "*W"}, {"PWSTR", "*w"},  {"BOOL", "i4"},  {"HRESULT", "i4"}, {"i32", "i4"},
       {"u32", "i4"},    {"i64", "i8"},    {"u64", "i8"},   {"f64", "f8"},     {"HWND", "*c"},
       {"RECT", "c"},    {"POINT", "c"},   {"VARIANT", "c"}, {"COREWEBVIEW2_COLOR", "c"},
+      {"COREWEBVIEW2_PHYSICAL_KEY_STATUS", "c"},
       {"c_void", "v"},
   };
   if (const auto found = scalars.find(t); found != scalars.end()) return std::string(found->second);

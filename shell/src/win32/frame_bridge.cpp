@@ -73,17 +73,22 @@ FrameBridge::~FrameBridge() {
   tokens_.remove_all();
 }
 
-void FrameBridge::top_navigation_started() { top_document_pending_ = true; }
+void FrameBridge::top_navigation_started(UINT64 navigation) { pending_navigation_ = navigation; }
 
-void FrameBridge::top_navigation_completed() { commit_top_document(); }
+// An error page is a new document too: the old one is gone all the same.
+void FrameBridge::top_content_loading(UINT64 navigation) {
+  if (pending_navigation_ == navigation) commit_top_document();
+}
 
-void FrameBridge::top_navigation_cancelled() { top_document_pending_ = false; }
+void FrameBridge::top_navigation_ended(UINT64 navigation) {
+  if (pending_navigation_ == navigation) pending_navigation_.reset();
+}
 
-// Once per navigation: by the new document's own word (sent before any call of it) or, failing
-// that, by the navigation's end. A document's word while no navigation is under way changes
-// nothing, so a page cannot drop its window's listeners at will.
+// Once per navigation: when its content starts loading, or by the new document's own word (sent
+// before any call of it) should that come first. A document's word while no navigation is under
+// way changes nothing, so a page cannot drop its window's listeners at will.
 void FrameBridge::commit_top_document() {
-  if (!std::exchange(top_document_pending_, false)) return;
+  if (!std::exchange(pending_navigation_, std::nullopt)) return;
   host_.document_committed(label_);
 }
 

@@ -10,6 +10,7 @@
 #include "backend/backend.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,13 @@ public:
   FrameBridge& operator=(const FrameBridge&) = delete;
   ~FrameBridge();
 
-  // The top document is being replaced by the navigation that just started, or that navigation
-  // ended. The new document names itself when it is made; until it has, or when the navigation
-  // ends without it, it counts as committed when the navigation ends.
-  void top_navigation_started();
-  void top_navigation_completed();
-  // The navigation was cancelled: the old document stays.
-  void top_navigation_cancelled();
+  // A navigation of the top document, by the engine's id, started; its content began loading
+  // (the engine's word that a new document, maybe its error page, replaces the old one); it
+  // ended. One that ends without content (cancelled, a download, an answer without a body)
+  // leaves the old document in place. A later navigation takes over from an earlier one.
+  void top_navigation_started(UINT64 navigation);
+  void top_content_loading(UINT64 navigation);
+  void top_navigation_ended(UINT64 navigation);
 
 private:
   struct Frame;
@@ -48,7 +49,8 @@ private:
   Launches& launches_;
   std::string label_;
   ComPtr<ICoreWebView2> webview_;
-  bool top_document_pending_ = false;
+  // The top navigation under way that has not loaded content yet.
+  std::optional<UINT64> pending_navigation_;
   std::vector<std::shared_ptr<Frame>> frames_;
   EventTokens tokens_;
 };

@@ -140,23 +140,26 @@ private:
     tokens_.listen(webview, &ICoreWebView2::add_NavigationStarting,
                    &ICoreWebView2::remove_NavigationStarting,
                    [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                     if (launches_->navigation(args, std::nullopt))
-                       bridge_->top_navigation_started();
+                     UINT64 id = 0;
+                     args->get_NavigationId(&id);
+                     if (launches_->navigation(args, std::nullopt)) bridge_->top_navigation_started(id);
                      return S_OK;
                    });
     tokens_.listen(webview, &ICoreWebView2::add_NavigationCompleted,
                    &ICoreWebView2::remove_NavigationCompleted,
                    [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-                     BOOL success = FALSE;
-                     auto status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-                     args->get_IsSuccess(&success);
-                     args->get_WebErrorStatus(&status);
-                     // A cancelled navigation (a download, an answer without content) leaves the
-                     // old document in place.
-                     if (!success && status == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED)
-                       bridge_->top_navigation_cancelled();
-                     else
-                       bridge_->top_navigation_completed();
+                     UINT64 id = 0;
+                     args->get_NavigationId(&id);
+                     bridge_->top_navigation_ended(id);
+                     return S_OK;
+                   });
+    // The engine's word that a new document replaces the old: a navigation that becomes a
+    // download or waits on a sign-in prompt never gets here.
+    tokens_.listen(webview, &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
+                   [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+                     UINT64 id = 0;
+                     args->get_NavigationId(&id);
+                     bridge_->top_content_loading(id);
                      return S_OK;
                    });
     tokens_.listen(webview, &ICoreWebView2::add_NewWindowRequested,

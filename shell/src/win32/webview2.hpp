@@ -17,7 +17,11 @@
 
 // Interfaces declared below, named before their declarations.
 struct ICoreWebView2;
+struct ICoreWebView2AcceleratorKeyPressedEventArgs;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
+struct ICoreWebView2ContentLoadingEventArgs;
+struct ICoreWebView2ContentLoadingEventHandler;
 struct ICoreWebView2ContextMenuItem;
 struct ICoreWebView2ContextMenuItemCollection;
 struct ICoreWebView2ContextMenuRequestedEventArgs;
@@ -104,7 +108,6 @@ struct ICoreWebView2_8;
 struct ICoreWebView2_9;
 
 // Interfaces only passed through here; nothing calls into them yet.
-struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2BasicAuthenticationRequestedEventHandler;
 struct ICoreWebView2BrowserProcessExitedEventHandler;
 struct ICoreWebView2CallDevToolsProtocolMethodCompletedHandler;
@@ -112,7 +115,6 @@ struct ICoreWebView2CapturePreviewCompletedHandler;
 struct ICoreWebView2ClearServerCertificateErrorActionsCompletedHandler;
 struct ICoreWebView2ClientCertificateRequestedEventHandler;
 struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
-struct ICoreWebView2ContentLoadingEventHandler;
 struct ICoreWebView2CookieManager;
 struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
 struct ICoreWebView2DOMContentLoadedEventHandler;
@@ -253,6 +255,23 @@ enum COREWEBVIEW2_MOVE_FOCUS_REASON : UINT32 {
   COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0,
   COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT = 1,
   COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS = 2,
+};
+
+enum COREWEBVIEW2_KEY_EVENT_KIND : UINT32 {
+  COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN = 0,
+  COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP = 1,
+  COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN = 2,
+  COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP = 3,
+};
+
+// What a key message's LPARAM packs, unpacked (COREWEBVIEW2_PHYSICAL_KEY_STATUS).
+struct COREWEBVIEW2_PHYSICAL_KEY_STATUS {
+  UINT32 RepeatCount;
+  UINT32 ScanCode;
+  BOOL IsExtendedKey;
+  BOOL IsMenuKeyDown;
+  BOOL WasKeyDown;
+  BOOL IsKeyReleased;
 };
 
 enum COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND : UINT32 {
@@ -1059,6 +1078,39 @@ struct ICoreWebView2NavigationCompletedEventHandler : public IUnknown {
 };
 __CRT_UUID_DECL(ICoreWebView2NavigationCompletedEventHandler,
                 0xd33a35bf, 0x1c49, 0x4f98, 0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c)
+
+struct ICoreWebView2ContentLoadingEventArgs : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContentLoadingEventArgs,
+                0x0c8a1275, 0x9b6b, 0x4901, 0x87, 0xad, 0x70, 0xdf, 0x25, 0xba, 0xfa, 0x6e)
+
+struct ICoreWebView2ContentLoadingEventHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(
+      ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ContentLoadingEventHandler,
+                0x364471e7, 0xf2be, 0x4910, 0xbd, 0xba, 0xd7, 0x20, 0x77, 0xd5, 0x1c, 0x4b)
+
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(
+      COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2AcceleratorKeyPressedEventArgs,
+                0x9f760f8a, 0xfb79, 0x42be, 0x99, 0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7)
+
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(
+      ICoreWebView2Controller* sender, ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2AcceleratorKeyPressedEventHandler,
+                0xb29c7e28, 0xfa79, 0x41a8, 0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2)
 
 struct ICoreWebView2NewWindowRequestedEventArgs : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) = 0;

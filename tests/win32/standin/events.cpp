@@ -54,17 +54,13 @@ HRESULT NavigationStartingArgs::get_NavigationId(UINT64* value) { return give(va
 
 HRESULT NavigationCompletedArgs::get_IsSuccess(BOOL* value) { return give<BOOL>(value, success_); }
 HRESULT NavigationCompletedArgs::get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) {
-  return give(value, success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                              : COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+  return give(value, success_ ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN : status_);
 }
 HRESULT NavigationCompletedArgs::get_NavigationId(UINT64* value) { return give(value, id_); }
 
 HRESULT ContentLoadingArgs::get_IsErrorPage(BOOL* value) { return give<BOOL>(value, FALSE); }
 HRESULT ContentLoadingArgs::get_NavigationId(UINT64* value) { return give(value, id_); }
-void* ContentLoadingArgs::find(REFIID id) {
-  // Its own interface id is not in our fact sheet: a host reads it through the pointer it is given.
-  return id == __uuidof(IUnknown) ? static_cast<ContentLoadingArgsSlots*>(this) : nullptr;
-}
+void* ContentLoadingArgs::find(REFIID id) { return as_if<ICoreWebView2ContentLoadingEventArgs>(this, id); }
 
 HRESULT NewWindowArgs::put_NewWindow(ICoreWebView2* value) {
   new_window_ = Held<ICoreWebView2>(value);

@@ -108,7 +108,10 @@ private:
 
 class NavigationCompletedArgs final : public Counted<ICoreWebView2NavigationCompletedEventArgs> {
 public:
-  NavigationCompletedArgs(bool success, UINT64 id) : success_(success), id_(id) {}
+  // A failure's status is the one given; by default the host's own cancellation.
+  NavigationCompletedArgs(bool success, UINT64 id,
+                          COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED)
+      : success_(success), id_(id), status_(status) {}
   HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override;
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override;
@@ -117,19 +120,10 @@ private:
   void* find(REFIID id) override { return as_if<ICoreWebView2NavigationCompletedEventArgs>(this, id); }
   bool success_;
   UINT64 id_;
+  COREWEBVIEW2_WEB_ERROR_STATUS status_;
 };
 
-// ContentLoading's handler and arguments: webview2.hpp only names them, their slots are those of
-// Microsoft's reference (IsErrorPage, NavigationId).
-struct ContentLoadingArgsSlots : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) = 0;
-};
-struct ContentLoadingHandlerSlots : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ContentLoadingArgsSlots* args) = 0;
-};
-
-class ContentLoadingArgs final : public Counted<ContentLoadingArgsSlots> {
+class ContentLoadingArgs final : public Counted<ICoreWebView2ContentLoadingEventArgs> {
 public:
   explicit ContentLoadingArgs(UINT64 id) : id_(id) {}
   HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) override;

@@ -170,6 +170,12 @@ void run(WebView& view, const Step& step) {
       log().fact({"navigation", uri, cancelled ? "cancelled" : "committed"});
       step_done();
     });
+  } else if (kind == "download") {
+    const std::string uri = field(f, 1);
+    view.page_download(wide(uri), field(f, 2) == "user", [uri](bool cancelled) {
+      log().fact({"navigation", uri, cancelled ? "cancelled" : "downloaded"});
+      step_done();
+    });
   } else if (kind == "new-window") {
     const std::string uri = field(f, 1);
     view.new_window(wide(uri), [uri](bool handled, bool given) {

@@ -12,6 +12,7 @@
 //   request     <sender> <URI> [context number]     a resource request; waits for its answer
 //   permission  <URI> <kind number>                 a permission request; waits for its state
 //   navigation  <URI> [user]                        the top document navigates; waits
+//   download    <URI> [user]                        the same, and the answer is a download
 //   new-window  <URI>                               a new-window request; waits
 //   window                                          logs the parent window's title and size
 //   counts                                          logs the objects alive and references held

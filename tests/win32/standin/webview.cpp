@@ -216,7 +216,7 @@ HRESULT WebView::NavigateToString(LPCWSTR html) {
   return S_OK;
 }
 
-bool WebView::navigate_now(const std::wstring& uri, bool user) {
+bool WebView::navigate_now(const std::wstring& uri, bool user, bool download) {
   const UINT64 id = ++next_navigation_;
   auto starting = Ref<NavigationStartingArgs>::adopt(new NavigationStartingArgs(uri, user, id));
   NavigationStarting_.raise([&](auto* handler) { handler->Invoke(this, starting.get()); });
@@ -226,14 +226,22 @@ bool WebView::navigate_now(const std::wstring& uri, bool user) {
     NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
     return false;
   }
+  // ICoreWebView2::add_ContentLoading (ICoreWebView2ContentLoadingEventArgs) and
+  // COREWEBVIEW2_WEB_ERROR_STATUS: a navigation that becomes a download loads no content, so no
+  // ContentLoading; it ends failing with CONNECTION_ABORTED, and the old document stays.
+  if (download) {
+    log().fact({"download", utf8(uri)});
+    auto completed = Ref<NavigationCompletedArgs>::adopt(
+        new NavigationCompletedArgs(false, id, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED));
+    NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
+    return true;
+  }
   source_ = uri;
   // Frames belong to the document that goes.
   for (auto& [name, frame] : frames_) frame->destroy();
   frames_.clear();
   auto loading = Ref<ContentLoadingArgs>::adopt(new ContentLoadingArgs(id));
-  ContentLoading_.raise([&](auto* handler) {
-    reinterpret_cast<ContentLoadingHandlerSlots*>(handler)->Invoke(this, loading.get());
-  });
+  ContentLoading_.raise([&](auto* handler) { handler->Invoke(this, loading.get()); });
   auto completed = Ref<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(true, id));
   NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
   return true;
@@ -461,6 +469,10 @@ void WebView::permission(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind,
 
 void WebView::page_navigation(std::wstring uri, bool user, std::function<void(bool)> done) {
   done(!navigate_now(uri, user));
+}
+
+void WebView::page_download(std::wstring uri, bool user, std::function<void(bool)> done) {
+  done(!navigate_now(uri, user, true));
 }
 
 void WebView::new_window(std::wstring uri, std::function<void(bool, bool)> done) {

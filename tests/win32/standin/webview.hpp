@@ -197,13 +197,16 @@ public:
   // A navigation of the top document the page (or the user) starts; `done` gets whether the
   // host cancelled it.
   void page_navigation(std::wstring uri, bool user, std::function<void(bool cancelled)> done);
+  // The same for a navigation whose answer turns out to be a download.
+  void page_download(std::wstring uri, bool user, std::function<void(bool cancelled)> done);
   void new_window(std::wstring uri, std::function<void(bool handled, bool given)> done);
 
 private:
   void* find(REFIID id) override;
   HRESULT post(const char* kind, LPCWSTR text);
-  // NavigationStarting, then (unless cancelled) ContentLoading and NavigationCompleted.
-  bool navigate_now(const std::wstring& uri, bool user);
+  // NavigationStarting, then (unless cancelled) ContentLoading and NavigationCompleted; a
+  // download keeps the document and ends the navigation without content.
+  bool navigate_now(const std::wstring& uri, bool user, bool download = false);
   bool filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, bool from_frame) const;
 
   Ref<Environment> environment_;
