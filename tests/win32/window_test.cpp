@@ -928,6 +928,20 @@ protected:
     return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
   }
 
+  // In place of the icon's own procedure: whether the taskbar holds the icon when its window
+  // is destroyed goes to the window's "held" property.
+  static LRESULT CALLBACK asking_at_destroy(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+    if (message == WM_DESTROY)
+      *static_cast<std::optional<bool>*>(GetPropW(window, L"held")) = on_taskbar(window);
+    const auto procedure = reinterpret_cast<WNDPROC>(GetPropW(window, L"procedure"));
+    if (message == WM_NCDESTROY) {
+      RemovePropW(window, L"held");
+      RemovePropW(window, L"procedure");
+    }
+    return CallWindowProcW(procedure, window, message, wparam, lparam);
+  }
+
   using NotifyIcon = casement::win32::NotifyIcon;
   std::unique_ptr<casement::backend::TrayIcon> icon;
   HWND window = nullptr;
@@ -955,9 +969,16 @@ TEST_F(Win32Tray, IconStaysOnTheTaskbarComesBackWhenTheTaskbarIsMadeAgainAndGoes
   SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(on_taskbar(window));
 
+  // Asked while the window is being destroyed: once it is gone the taskbar forgets its icons
+  // on its own.
+  std::optional<bool> held_at_destroy;
+  SetPropW(window, L"held", &held_at_destroy);
+  SetPropW(window, L"procedure",
+           reinterpret_cast<HANDLE>(SetWindowLongPtrW(
+               window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Tray::asking_at_destroy))));
   const HWND was = window;
   icon.reset();
-  EXPECT_FALSE(on_taskbar(was));
+  EXPECT_EQ(held_at_destroy, std::optional<bool>(false));
   EXPECT_FALSE(IsWindow(was));
 }
 
