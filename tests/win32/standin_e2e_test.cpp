@@ -12,6 +12,7 @@
 #include "win32/runtime_loader.hpp"
 
 #include "assets/asset_server.hpp"
+#include "navigation/error_page.hpp"
 #include "page_requests/notifications.hpp"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,71 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
     EXPECT_EQ(run.status, 101u);
     EXPECT_NE(run.errors.find(run_failure + c.failure + "\n"), std::string::npos) << run.errors;
     EXPECT_TRUE(run.facts.empty()) << "the engine was loaded";
+  }
+}
+
+// A web view the engine will not make, or whose first load it refuses, ends the program as a
+// runtime that cannot start does: status 101 and the run-failure report, without a page.
+TEST_F(StandInRun, EndsWith101WhenTheFirstWebViewFails) {
+  const struct {
+    const char* name;
+    std::string refusal;
+    std::string failure;
+  } cases[] = {
+      {"the controller refused", "refuse\tcreate-controller\t80004005",
+       "the engine refused to make its controller (HRESULT 0x80004005)"},
+      {"the controller failed", "refuse\tcontroller\t80070005",
+       "the engine failed to make its controller (HRESULT 0x80070005)"},
+      {"no web view", "refuse\twebview\t8007139F",
+       "the engine's controller gave no web view (HRESULT 0x8007139F)"},
+      {"the first load refused", "refuse\tnavigate\t80070057",
+       "the engine refused to load https://community.example.org/ (HRESULT 0x80070057)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = play({c.refusal, "close"});
+    EXPECT_EQ(run.status, 101u) << run.errors;
+    EXPECT_NE(run.errors.find(run_failure + "WebView2 web view not started: window \"main\": " +
+                              c.failure + "\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(run.of("timeout").empty()) << "the program went on without its web view";
+    EXPECT_TRUE(run.of("navigate").empty());
+  }
+}
+
+// A page whose render process ended or hangs gives way to the shell's own error page for its
+// address, whose "Try again" (the button's click, posted from the error page's document) loads
+// the address once more; nothing loads it by itself. A frame's process or the GPU's leaves the
+// page, and a retry from any other document does nothing.
+TEST_F(StandInRun, ShowsTheErrorPageWhenThePagesProcessFails) {
+  const std::string address = "casement://localhost/index.html";
+  const Fields error_page{"navigate-to-string",
+                         digest(casement::error_page_html(casement::FailureKind::crashed, address))};
+  const std::string retry = "message\ttop\tabout:blank\tcasement-retry";
+  const struct {
+    const char* name;
+    std::string failure;
+    std::string retry;
+    std::vector<Fields> shown;
+    std::vector<Fields> loads;  // by the host, after the failure
+  } cases[] = {
+      {"the render process exited", "process-failed\t1", retry, {error_page}, {{"navigate", address}}},
+      {"the render process hangs", "process-failed\t2", retry, {error_page}, {{"navigate", address}}},
+      {"a frame's render process exited", "process-failed\t3", retry, {}, {}},
+      {"the GPU process exited", "process-failed\t6", retry, {}, {}},
+      {"a retry from the site", "process-failed\t1",
+       "message\ttop\thttps://community.example.org/\tcasement-retry", {error_page}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = play({local_top, c.failure, "counts", c.retry, "counts", "close"});
+    expect_clean_end(run);
+    EXPECT_EQ(run.of("navigate-to-string"), c.shown);
+    std::vector<Fields> loads;
+    for (auto at = run.first("counts"); at < run.facts.size(); ++at)
+      if (run.facts[at][0] == "navigate") loads.push_back(run.facts[at]);
+    EXPECT_EQ(loads, c.loads);
   }
 }
 

@@ -267,6 +267,9 @@ public:
   // Runs the event loop until quit; returns the status given to quit.
   virtual int run() = 0;
   virtual void quit(int status) = 0;
+  // Why the loop ended, when it ended because the start-up failed after the loop had begun (a
+  // web view the engine would not make): the start then fails as when the backend is not made.
+  virtual std::optional<RunError> start_failure() const { return std::nullopt; }
 
   // Makes a window and its web view (labelled like the window) from the entry, shown as the
   // entry says, with nothing loaded yet, owned by `parent` (one this backend made) when given;

@@ -23,6 +23,7 @@ public:
 
   int run() override;
   void quit(int status) override;
+  std::optional<RunError> start_failure() const override { return browser_->start_failure(); }
   std::variant<backend::NewWindow, std::string> create_window(const WindowConfig& entry,
                                                               backend::Window* parent) override;
   std::vector<backend::Monitor> monitors() const override;

@@ -4,6 +4,7 @@
 #include "engine_text.hpp"
 #include "environment_options.hpp"
 #include "runtime_loader.hpp"
+#include "start_up.hpp"
 #include "utf8.hpp"
 #include "web_view.hpp"
 
@@ -54,8 +55,10 @@ public:
         notifications_(std::move(notifications)) {}
 
   std::unique_ptr<BrowserView> make_view(HWND window, const WindowConfig& entry) override {
-    return make_web_view(environment_, host_, window, entry, notifications_);
+    return make_web_view(environment_, host_, window, entry, notifications_,
+                         start_up_.running() ? &start_up_ : nullptr);
   }
+  std::optional<RunError> start_failure() const override { return start_up_.failure(); }
 
 private:
   // In this order, so that they go in the reverse one: the environment before the engine DLL
@@ -65,6 +68,7 @@ private:
   ComPtr<ICoreWebView2Environment> environment_;
   backend::Host& host_;
   NotificationRule notifications_;
+  StartUp start_up_;
 };
 
 // Runs this thread's messages until `answered` holds. A quit message on the way means the program

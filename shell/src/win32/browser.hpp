@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace casement::win32 {
@@ -27,6 +28,8 @@ public:
   virtual ~Browser() = default;
   // The web view for the window `window`, made from the entry (its label, devtools, incognito).
   virtual std::unique_ptr<BrowserView> make_view(HWND window, const WindowConfig& entry) = 0;
+  // The failure that ended the event loop during start-up (start_up.hpp), if one did.
+  virtual std::optional<RunError> start_failure() const { return std::nullopt; }
 };
 
 // Loads the installed runtime and starts its environment with the local origin's scheme, pumping

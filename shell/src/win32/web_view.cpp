@@ -4,6 +4,7 @@
 #include "context_menu.hpp"
 #include "document_scripts.hpp"
 #include "engine_text.hpp"
+#include "error_pages.hpp"
 #include "event_tokens.hpp"
 #include "frame_bridge.hpp"
 #include "local_scheme.hpp"
@@ -25,10 +26,11 @@ void warn(const std::string& text) { std::fprintf(stderr, "casement: %s\n", text
 class WebView final : public BrowserView {
 public:
   WebView(ComPtr<ICoreWebView2Environment> environment, backend::Host& host, HWND window,
-          const WindowConfig& entry, NotificationRule notifications)
+          const WindowConfig& entry, NotificationRule notifications, StartUp* start_up)
       : environment_(std::move(environment)), host_(host), window_(window), label_(entry.label),
         devtools_(entry.devtools.value_or(false)), entry_(entry),
-        notifications_(std::move(notifications)), self_(std::make_shared<WebView*>(this)) {
+        notifications_(std::move(notifications)), start_up_(start_up),
+        self_(std::make_shared<WebView*>(this)) {
     GetClientRect(window_, &bounds_);
     const auto self = self_;
     const HRESULT asked = environment_->CreateCoreWebView2Controller(
@@ -41,7 +43,7 @@ public:
                      })
                      .Get());
     if (FAILED(asked))
-      warn("the web view of \"" + label_ + "\" cannot be made (" + hresult_text(asked) + ")");
+      failed("the engine refused to make its controller (" + hresult_text(asked) + ")");
   }
   ~WebView() override { close(); }
 
@@ -70,7 +72,13 @@ public:
   }
 
   void load(const std::string& url) override {
-    when_ready([url = wide(url)](ICoreWebView2* webview) { webview->Navigate(url.c_str()); });
+    when_ready([this, url](ICoreWebView2* webview) {
+      const HRESULT asked = webview->Navigate(wide(url).c_str());
+      if (FAILED(asked))
+        return failed("the engine refused to load " + url + " (" + hresult_text(asked) + ")");
+      // The first page is on its way: what fails from here shows in the window.
+      if (auto* start_up = std::exchange(start_up_, nullptr)) start_up->first_load_started();
+    });
   }
 
   void run_script(const std::string& script) override {
@@ -101,6 +109,13 @@ public:
 private:
   using Action = std::function<void(ICoreWebView2*)>;
 
+  // During the start-up the failure ends the program; later it leaves the window without a page.
+  void failed(const std::string& what) {
+    const std::string text = "window \"" + label_ + "\": " + what;
+    if (start_up_) start_up_->fail(RunError{"WebView2 web view not started: " + text});
+    else warn(text);
+  }
+
   // Done now when the web view is ready, else kept, in order, until it is.
   void when_ready(Action action) {
     if (ready()) action(webview_.Get());
@@ -118,12 +133,14 @@ private:
 
   void created(HRESULT result, ICoreWebView2Controller* controller) {
     ICoreWebView2* webview = nullptr;
-    if (SUCCEEDED(result) && controller) controller->get_CoreWebView2(&webview);
+    HRESULT got = E_POINTER;
+    if (SUCCEEDED(result) && controller) got = controller->get_CoreWebView2(&webview);
     if (!webview) {
-      warn("the web view of \"" + label_ + "\" was not made (" +
-           hresult_text(FAILED(result) ? result : E_POINTER) + ")");
       if (controller) controller->Close();
-      return;
+      return failed(FAILED(result) ? "the engine failed to make its controller (" +
+                                         hresult_text(result) + ")"
+                                   : "the engine's controller gave no web view (" +
+                                         hresult_text(FAILED(got) ? got : E_POINTER) + ")");
     }
     controller_ = ComPtr<ICoreWebView2Controller>(controller);
     webview_ = ComPtr<ICoreWebView2>::adopt(webview);
@@ -175,13 +192,15 @@ private:
                      return S_OK;
                    });
     offer_context_menu(webview, environment_, window_, devtools_, host_.launcher(), tokens_);
+    show_error_pages(webview, tokens_);
   }
 
   // Every page script, in order, before the first navigation: loads wait until the engine has
   // taken them all.
   void add_document_scripts() {
     const auto self = self_;
-    const auto scripts = document_scripts(host_, label_);
+    auto scripts = document_scripts(host_, label_);
+    scripts.push_back(error_page_retry_script());
     // One more than there are scripts, for this loop itself: an engine that answers at once
     // must not start a load between two of them.
     scripts_to_add_ = static_cast<int>(scripts.size()) + 1;
@@ -231,6 +250,8 @@ private:
   bool devtools_;
   WindowConfig entry_;
   NotificationRule notifications_;
+  // The browser's, while this view's first load is still to start during the start-up.
+  StartUp* start_up_;
   // Points at the view until it closes; the engine's completion handlers hold it, not the view.
   std::shared_ptr<WebView*> self_;
   RECT bounds_{};
@@ -248,9 +269,9 @@ private:
 std::unique_ptr<BrowserView> make_web_view(ComPtr<ICoreWebView2Environment> environment,
                                            backend::Host& host, HWND window,
                                            const WindowConfig& entry,
-                                           NotificationRule notifications) {
+                                           NotificationRule notifications, StartUp* start_up) {
   return std::make_unique<WebView>(std::move(environment), host, window, entry,
-                                   std::move(notifications));
+                                   std::move(notifications), start_up);
 }
 
 }  // namespace casement::win32

@@ -196,4 +196,19 @@ private:
   Ref<ICoreWebView2Frame> frame_;
 };
 
+// ICoreWebView2ProcessFailedEventArgs: which of the engine's processes failed.
+class ProcessFailedArgs final : public Counted<ICoreWebView2ProcessFailedEventArgs> {
+public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
+    if (!value) return E_POINTER;
+    *value = kind_;
+    return S_OK;
+  }
+
+private:
+  void* find(REFIID id) override { return as_if<ICoreWebView2ProcessFailedEventArgs>(this, id); }
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
 }  // namespace standin

@@ -3,6 +3,7 @@
 #include "webview.hpp"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Runner {
   long awaiting = 0;
   // A `repeat` step's messages still to send.
   long to_send = 0;
+  std::map<std::string, HRESULT> refusals;
 };
 
 Runner& runner() {
@@ -183,6 +185,9 @@ void run(WebView& view, const Step& step) {
                   given ? "window-given" : "no-window-given"});
       step_done();
     });
+  } else if (kind == "process-failed") {
+    view.process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::stoul(field(f, 1, "1"))));
+    step_done();
   } else if (kind == "counts") {
     log().fact({"counts", std::to_string(engine().record.objects_alive),
                 std::to_string(engine().record.references_held)});
@@ -240,10 +245,20 @@ void load_scenario() {
       r.limit = static_cast<unsigned>(std::stoul(field(fields, 1, "20000")));
       continue;
     }
+    if (fields[0] == "refuse") {
+      r.refusals[field(fields, 1)] = static_cast<HRESULT>(std::stoul(field(fields, 2, "0"), nullptr, 16));
+      continue;
+    }
     r.steps.push_back({std::move(fields), line});
   }
   engine().limit_reached = limit_reached;
   start_limit(r.limit);
+}
+
+HRESULT scripted_failure(const std::string& call) {
+  const auto& refusals = runner().refusals;
+  const auto found = refusals.find(call);
+  return found == refusals.end() ? S_OK : found->second;
 }
 
 void first_navigation(WebView& view) {

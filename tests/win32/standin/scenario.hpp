@@ -5,6 +5,8 @@
 // step; a source of "-" is the sender's current document):
 //
 //   limit       <milliseconds>                      the overall limit (default 20000)
+//   refuse      <call> <HRESULT, hex>               the engine answers <call> with the failure
+//                                                   (scripted_failure), before any step
 //   frame       <id> <parent> <source URI> [name]   a frame is created in <parent>
 //   frame-gone  <id>                                the frame is destroyed
 //   message     <sender> <source> <text>            a web message; waits for a post to <sender>
@@ -14,12 +16,15 @@
 //   navigation  <URI> [user]                        the top document navigates; waits
 //   download    <URI> [user]                        the same, and the answer is a download
 //   new-window  <URI>                               a new-window request; waits
+//   process-failed <kind number>                    ProcessFailed of that kind
 //   window                                          logs the parent window's title and size
 //   counts                                          logs the objects alive and references held
 //   close                                           WM_CLOSE to the controller's parent window
 //
 // Once the limit passes, the stand-in logs `timeout` with the step it was on and closes the
 // window (or ends the process when there is none), so a test never hangs.
+
+#include <windows.h>
 
 #include <string>
 
@@ -29,6 +34,10 @@ class WebView;
 
 // Reads the scenario, when the test named one, and starts the limit's clock.
 void load_scenario();
+// The failure a `refuse` line scripts for `call`, else S_OK: "create-controller" (the call
+// itself), "controller" (its completion), "webview" (the controller's get_CoreWebView2),
+// "navigate" (the first Navigate).
+HRESULT scripted_failure(const std::string& call);
 // The host's first navigation has completed in `view`: the steps start.
 void first_navigation(WebView& view);
 // The host posted `text` to `target` ("top" or a frame's id).

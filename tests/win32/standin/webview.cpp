@@ -46,10 +46,23 @@ HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
   if (!handler) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
+  // ICoreWebView2Environment::CreateCoreWebView2Controller returns an HRESULT: a failing one
+  // makes nothing and calls no handler.
+  if (const HRESULT refused = scripted_failure("create-controller"); FAILED(refused)) {
+    log().fact({"controller", "refused"});
+    return refused;
+  }
   log().fact({"controller", "requested"});
   // Made later, as the real engine makes it in its browser process.
   standin::post([environment = Ref<Environment>::share(this), parent,
         handler = Held<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(handler)] {
+    // ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::Invoke(errorCode, result): the
+    // failure comes as the error code, with no controller.
+    if (const HRESULT failed = scripted_failure("controller"); FAILED(failed)) {
+      log().fact({"controller", "failed"});
+      handler->Invoke(failed, nullptr);
+      return;
+    }
     auto controller = Ref<Controller>::adopt(new Controller(environment, parent));
     log().fact({"controller", "created"});
     handler->Invoke(S_OK, controller.get());
@@ -198,6 +211,11 @@ HRESULT WebView::get_Source(LPWSTR* value) { return give_string(source_, value);
 HRESULT WebView::Navigate(LPCWSTR uri) {
   if (!uri) return E_POINTER;
   if (closed_) return closed_state;
+  // ICoreWebView2::Navigate returns an HRESULT: a failing one starts no navigation.
+  if (const HRESULT refused = scripted_failure("navigate"); !navigated_ && FAILED(refused)) {
+    log().fact({"navigate-refused", utf8(uri)});
+    return refused;
+  }
   log().fact({"navigate", utf8(uri)});
   const bool first = !navigated_;
   navigated_ = true;
@@ -475,6 +493,14 @@ void WebView::page_download(std::wstring uri, bool user, std::function<void(bool
   done(!navigate_now(uri, user, true));
 }
 
+// ICoreWebView2::add_ProcessFailed (COREWEBVIEW2_PROCESS_FAILED_KIND): a render process that
+// exited or hangs leaves the web view and its controller usable; only the browser process's exit
+// closes them, which this stand-in does not play.
+void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  auto args = Ref<ProcessFailedArgs>::adopt(new ProcessFailedArgs(kind));
+  ProcessFailed_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+}
+
 void WebView::new_window(std::wstring uri, std::function<void(bool, bool)> done) {
   auto args = Ref<NewWindowArgs>::adopt(new NewWindowArgs(std::move(uri)));
   auto* answering = args.get();
@@ -553,6 +579,12 @@ HRESULT Controller::Close() {
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** value) {
   if (!value) return E_POINTER;
+  // ICoreWebView2Controller::get_CoreWebView2 returns an HRESULT: a failing one gives nothing.
+  if (const HRESULT failed = scripted_failure("webview"); FAILED(failed)) {
+    *value = nullptr;
+    log().fact({"webview", "failed"});
+    return failed;
+  }
   *value = view_.give();
   return S_OK;
 }

@@ -200,6 +200,8 @@ public:
   // The same for a navigation whose answer turns out to be a download.
   void page_download(std::wstring uri, bool user, std::function<void(bool cancelled)> done);
   void new_window(std::wstring uri, std::function<void(bool handled, bool given)> done);
+  // ProcessFailed with `kind`. The render kinds leave the web view usable (its page is gone).
+  void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 
 private:
   void* find(REFIID id) override;
