@@ -40,8 +40,11 @@ std::vector<std::uint8_t> menu_icon_pixels(const RgbaImage& icon, int side) {
 }
 
 Bitmap make_menu_icon(const RgbaImage& icon, int side) {
-  const auto pixels = menu_icon_pixels(icon, side);
-  if (pixels.empty()) return nullptr;
+  return make_bitmap(menu_icon_pixels(icon, side), side);
+}
+
+Bitmap make_bitmap(std::span<const std::uint8_t> pixels, int side) {
+  if (side <= 0 || pixels.size() != std::size_t(side) * std::size_t(side) * 4) return nullptr;
   BITMAPINFO format{};
   format.bmiHeader.biSize = sizeof format.bmiHeader;
   format.bmiHeader.biWidth = side;

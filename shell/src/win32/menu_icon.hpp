@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -24,5 +25,9 @@ std::vector<std::uint8_t> menu_icon_pixels(const RgbaImage& icon, int side);
 
 // A top-down DIB section of those pixels; null when there are none or the system makes none.
 Bitmap make_menu_icon(const RgbaImage& icon, int side);
+
+// A top-down 32-bit DIB section of `side` x `side` B, G, R, A pixels; null when `pixels` is not
+// that many or the system makes none.
+Bitmap make_bitmap(std::span<const std::uint8_t> pixels, int side);
 
 }  // namespace casement::win32

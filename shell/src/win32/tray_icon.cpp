@@ -41,24 +41,14 @@ void copy_tip(const std::optional<std::string>& tooltip, wchar_t (&field)[128]) 
 IconHandle make_tray_icon(const RgbaImage& image, int side) {
   // Scaled as menu icons are, then back to the straight alpha that 32-bit icons hold.
   auto pixels = menu_icon_pixels(image, side);
-  if (pixels.empty()) return nullptr;
   for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
     const unsigned alpha = pixels[at + 3];
     for (std::size_t channel = 0; channel < 3; ++channel)
       pixels[at + channel] = static_cast<std::uint8_t>(
           alpha == 0 ? 0 : std::min(255u, (pixels[at + channel] * 255u + alpha / 2) / alpha));
   }
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = side;
-  format.bmiHeader.biHeight = -side;  // rows from the top
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  Bitmap color(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!color || !bits) return nullptr;
-  std::memcpy(bits, pixels.data(), pixels.size());
+  Bitmap color = make_bitmap(pixels, side);
+  if (!color) return nullptr;
   // The alpha channel decides what shows; the mask is only required to be there.
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>((side + 15) / 16 * 2 * side));
   Bitmap mask(CreateBitmap(side, side, 1, 1, zeros.data()));
