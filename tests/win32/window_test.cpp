@@ -399,6 +399,27 @@ TEST_F(Win32Windows, ParentBecomesTheOwner) {
   EXPECT_EQ(GetWindow(handle("main"), GW_OWNER), nullptr);
 }
 
+// A square icon's colour pixels as B, G, R, A rows from the top; empty when they cannot be read.
+std::vector<std::uint8_t> icon_pixels(HICON icon, int side) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return {};
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = side;
+  format.bmiHeader.biHeight = -side;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint8_t> bgra(std::size_t(side) * std::size_t(side) * 4);
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, info.hbmColor, 0, side, bgra.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  if (rows != side) return {};
+  return bgra;
+}
+
 TEST_F(Win32Windows, IconIsTheDefaultWindowIconInWindowsOwnChannelOrder) {
   // One red, one green, one blue and one half-transparent white pixel.
   static constexpr std::array<std::uint8_t, 16> rgba = {255, 0, 0, 255,   0, 255, 0, 255,
@@ -408,25 +429,9 @@ TEST_F(Win32Windows, IconIsTheDefaultWindowIconInWindowsOwnChannelOrder) {
 
   auto icon = reinterpret_cast<HICON>(SendMessageW(handle("main"), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(icon, nullptr);
-  ICONINFO info{};
-  ASSERT_TRUE(GetIconInfo(icon, &info));
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = 2;
-  format.bmiHeader.biHeight = -2;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  std::array<std::uint8_t, 16> bgra{};
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, info.hbmColor, 0, 2, bgra.data(), &format, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  ASSERT_EQ(rows, 2);
-  const std::array<std::uint8_t, 16> expected = {0, 0, 255, 255,   0, 255, 0, 255,
-                                                 255, 0, 0, 255,   255, 255, 255, 128};
-  EXPECT_EQ(bgra, expected);
+  const std::vector<std::uint8_t> expected = {0, 0, 255, 255,   0, 255, 0, 255,
+                                              255, 0, 0, 255,   255, 255, 255, 128};
+  EXPECT_EQ(icon_pixels(icon, 2), expected);
 }
 
 TEST_F(Win32Windows, ClosingTheLastWindowClosesViewsTellsTheHostAndEndsTheLoop) {
@@ -987,22 +992,8 @@ TEST(Win32TrayImage, IconHoldsTheImageScaledWithStraightAlpha) {
   const casement::RgbaImage image{2, 1, {255, 0, 0, 128, 0, 0, 255, 255}};
   const casement::win32::IconHandle made = casement::win32::make_tray_icon(image, 4);
   ASSERT_NE(made, nullptr);
-  ICONINFO info{};
-  ASSERT_TRUE(GetIconInfo(made.get(), &info));
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = 4;
-  format.bmiHeader.biHeight = -4;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  std::array<std::uint8_t, 4 * 4 * 4> pixels{};
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, info.hbmColor, 0, 4, pixels.data(), &format, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  ASSERT_EQ(rows, 4);
+  const std::vector<std::uint8_t> pixels = icon_pixels(made.get(), 4);
+  ASSERT_EQ(pixels.size(), 4u * 4 * 4);
   using Pixel = std::array<std::uint8_t, 4>;  // B, G, R, A
   EXPECT_EQ((Pixel{pixels[0], pixels[1], pixels[2], pixels[3]}), (Pixel{0, 0, 255, 128}));
   EXPECT_EQ((Pixel{pixels[12], pixels[13], pixels[14], pixels[15]}), (Pixel{255, 0, 0, 255}));
