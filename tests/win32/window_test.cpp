@@ -45,8 +45,10 @@ public:
   FakeView(std::string label, Log& log) : label_(std::move(label)), log_(log) {}
   std::vector<RECT> fits;
   std::vector<std::string> scripts;
+  int focused = 0;
 
   void fit(const RECT& client) override { fits.push_back(client); }
+  void focus() override { ++focused; }
   void close() override { log_.push_back("close " + label_); }
   std::string window_label() const override { return label_; }
   Rect bounds() const override { return {}; }
@@ -463,6 +465,32 @@ TEST_F(Win32Windows, ClosingAnOwnerTakesItsOwnedWindowsWithIt) {
   EXPECT_EQ(log, (Log{"close child", "gone child", "close main", "gone main", "last"}));
 }
 
+// The engine takes the keyboard only when asked: the view is asked whenever its window is
+// shown active or activated again, and not while another window is the active one.
+TEST_F(Win32Windows, ViewTakesTheKeyboardWheneverItsWindowIsActivated) {
+  create_window(vintrel_main(), std::nullopt);
+  HWND main = handle("main");
+  FakeView* view = view_of(main);
+  ASSERT_NE(view, nullptr);
+  EXPECT_GT(view->focused, 0) << "not when shown";
+
+  auto other = vintrel_main();
+  other.label = "other";
+  create_window(other, std::nullopt);
+  ASSERT_EQ(GetActiveWindow(), handle("other"));
+  const int before = view->focused;
+  SetFocus(handle("other"));
+  EXPECT_EQ(view->focused, before) << "while another window is active";
+
+  ASSERT_NE(SetActiveWindow(main), nullptr);
+  EXPECT_GT(view->focused, before) << "not when activated again";
+  const int activated = view->focused;
+  // The window itself given the keyboard, as after its menu bar had it.
+  SetFocus(nullptr);
+  SetFocus(main);
+  EXPECT_GT(view->focused, activated) << "not when given the keyboard";
+}
+
 TEST_F(Win32Windows, ShellGoingClosesViewsOfOpenWindowsWithoutTellingTheHost) {
   create_window(vintrel_main(), std::nullopt);
   HWND window = handle("main");
@@ -844,6 +872,55 @@ TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
   BYTE released[256]{};
   SetKeyboardState(released);
   EXPECT_TRUE(IsZoomed(main));
+}
+
+// Keys the engine reports while the page has the keyboard: the window answers at once whether
+// its bar takes the key, and the entry runs later, from the loop, once the engine's handler has
+// returned; other keys are left to the engine.
+TEST_F(Win32Menus, BarsKeyCombinationsReachTheWindowFromTheEngineAndRunFromTheLoop) {
+  const MenuView view{{submenu(
+      "Menu",
+      {with_keys(item("kay", "K"), {.control = true, .shift = true, .key = AcceleratorKey::k}),
+       with_keys(item("reload", "Reload"), {.key = AcceleratorKey::f5}),
+       with_keys(disabled(item("print", "Print")), {.control = true, .key = AcceleratorKey::p}),
+       with_keys(item("delete", "Delete"), {.alt = true, .key = AcceleratorKey::del})})}};
+  HWND main = handle("main");
+  constexpr LPARAM alt_context = LPARAM(1) << 29;
+  const struct {
+    const char* name;
+    std::vector<BYTE> held;
+    WPARAM key;
+    LPARAM key_data;
+    LRESULT answer;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"Ctrl+Shift+K", {VK_CONTROL, VK_SHIFT}, 'K', 1, 1, {"kay"}},
+      {"Ctrl+K", {VK_CONTROL}, 'K', 1, 0, {}},
+      {"Ctrl+Shift+K with Alt as well", {VK_CONTROL, VK_SHIFT}, 'K', 1 | alt_context, 0, {}},
+      {"F5", {}, VK_F5, 1, 1, {"reload"}},
+      {"Ctrl+P of a disabled entry", {VK_CONTROL}, 'P', 1, 0, {}},
+      {"Alt+Delete by the context code", {}, VK_DELETE, 1 | alt_context, 1, {"delete"}},
+      {"Alt+Delete by the key state", {VK_MENU}, VK_DELETE, 1, 1, {"delete"}},
+      {"Ctrl+F, the engine's own", {VK_CONTROL}, 'F', 1, 0, {}},
+  };
+  ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    chosen.clear();
+    BYTE state[256]{};
+    for (BYTE key : c.held) state[key] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(state));
+    EXPECT_EQ(SendMessageW(main, casement::win32::menu_key_message, c.key, c.key_data), c.answer);
+    EXPECT_TRUE(chosen.empty()) << "ran inside the engine's handler";
+    backend->quit(0);
+    EXPECT_EQ(backend->run(), 0);
+    EXPECT_EQ(chosen, c.expected);
+  }
+  BYTE released[256]{};
+  SetKeyboardState(released);
+  // Without a bar no key is the window's.
+  ASSERT_EQ(window().set_menu(std::nullopt, record()), std::nullopt);
+  EXPECT_EQ(SendMessageW(main, casement::win32::menu_key_message, VK_F5, 1), 0);
 }
 
 TEST_F(Win32Menus, PopupReturnsAtOnceAndTheLoopShowsItWhereAskedAndCarriesOutTheChoice) {

@@ -20,7 +20,15 @@ public:
   virtual void fit(const RECT& client) = 0;
   // The window is being destroyed: the view lets go of the engine's objects first.
   virtual void close() = 0;
+  // The window was activated or given the keyboard: the page takes it, as the engine does not
+  // on its own.
+  virtual void focus() = 0;
 };
+
+// Sent by a view to its window for a key the engine reports while the page has the keyboard:
+// wParam the virtual key, lParam the key message's own (bit 29: Alt held). The window answers 1
+// when its menu bar binds the key and has posted the entry's command, else 0.
+inline constexpr UINT menu_key_message = WM_APP + 2;
 
 // The started runtime. Lives on the main (UI) thread, as long as any view it made.
 class Browser {

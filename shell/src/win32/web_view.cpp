@@ -96,6 +96,10 @@ public:
     if (controller_) controller_->put_Bounds(client);
   }
 
+  void focus() override {
+    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  }
+
   void close() override {
     if (!*self_) return;
     *self_ = nullptr;
@@ -147,7 +151,33 @@ private:
     controller_->put_Bounds(bounds_);
     apply_settings();
     listen(webview);
+    take_menu_keys();
+    // The window was shown, and given the keyboard, before the engine had its view.
+    if (GetFocus() == window_) focus();
     add_document_scripts();
+  }
+
+  // Keys pressed while the page has the keyboard go to the engine, not to the window's loop: the
+  // bar's combinations among them are the window's. The engine waits on this handler, so the
+  // window only posts the command; other keys, the engine's own among them, go on to the engine.
+  void take_menu_keys() {
+    tokens_.listen(controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
+                   &ICoreWebView2Controller::remove_AcceleratorKeyPressed,
+                   [window = window_](ICoreWebView2Controller*,
+                                     ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                     auto kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP;
+                     UINT key = 0;
+                     INT key_data = 0;
+                     args->get_KeyEventKind(&kind);
+                     if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
+                         kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN)
+                       return S_OK;
+                     args->get_VirtualKey(&key);
+                     args->get_KeyEventLParam(&key_data);
+                     if (SendMessageW(window, menu_key_message, key, key_data) == 1)
+                       args->put_Handled(TRUE);
+                     return S_OK;
+                   });
   }
 
   void listen(ICoreWebView2* webview) {

@@ -220,6 +220,17 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case popup_message:
       show_popup();  // this object may be gone now
       return 0;
+    case menu_key_message:
+      return post_menu_key(w, l) ? 1 : 0;
+    case WM_ACTIVATE: {
+      // The system gives the window itself the keyboard; the page takes it on from there.
+      const LRESULT result = DefWindowProcW(window_, message, w, l);
+      if (LOWORD(w) != WA_INACTIVE && !HIWORD(w) && view_) view_->focus();
+      return result;
+    }
+    case WM_SETFOCUS:
+      if (view_) view_->focus();
+      return 0;
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;

@@ -65,6 +65,9 @@ public:
   // Turns a key press for this window, or a window inside it that this thread's loop sees, into
   // its bar's command; true when it did, and the message is done with.
   bool translate_accelerator(MSG& message) const;
+  // The same for a key the view's engine reports (menu_key_message); the command is posted, as
+  // the engine waits on the view until it has an answer.
+  bool post_menu_key(WPARAM key, LPARAM key_data) const;
 
 private:
   // The entry's limits on the client area, in logical pixels.

@@ -146,6 +146,25 @@ bool NativeWindow::translate_accelerator(MSG& message) const {
          TranslateAcceleratorW(window_, menu_bar_->keys.get(), &message) != 0;
 }
 
+bool NativeWindow::post_menu_key(WPARAM key, LPARAM key_data) const {
+  if (!window_ || !menu_bar_) return false;
+  // The modifiers as the accelerator table reads them: the thread's key state, Alt also from
+  // the message's context code.
+  const auto held = [](int modifier) { return GetKeyState(modifier) < 0; };
+  BYTE pressed = FVIRTKEY;
+  if (held(VK_CONTROL)) pressed |= FCONTROL;
+  if (held(VK_SHIFT)) pressed |= FSHIFT;
+  if (held(VK_MENU) || (key_data & (LPARAM(1) << 29))) pressed |= FALT;
+  for (const ACCEL& row : menu_bar_->built.accelerators) {
+    if (row.key != key || row.fVirt != pressed) continue;
+    const MenuCommand* command = find_command(menu_bar_->built, row.cmd);
+    if (!command || !command->enabled) return false;
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(row.cmd, 1), 0);
+    return true;
+  }
+  return false;
+}
+
 void NativeWindow::drop_menus() {
   popup_.reset();
   if (window_ && menu_bar_) SetMenu(window_, nullptr);
