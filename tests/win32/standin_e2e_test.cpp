@@ -340,6 +340,16 @@ TEST_F(StandInRun, ServesTheBundleUnderTheLocalOriginOnly) {
   EXPECT_EQ(responses.back(), (Fields{"response", "top", "https://community.example.org/main.js", "none"}));
 }
 
+// The window is shown active before the engine has made its view: the page is given the
+// keyboard once the view is there, as the engine does not take it itself.
+TEST_F(StandInRun, PageTakesTheKeyboardOfTheWindowShownActive) {
+  const auto run = play({"close"});
+  expect_clean_end(run);
+  ASSERT_FALSE(run.of("focus").empty());
+  for (const auto& focus : run.of("focus")) EXPECT_EQ(focus, (Fields{"focus", "0"}));  // programmatic
+  EXPECT_LT(run.first("focus"), run.first("navigate"));
+}
+
 // The page's listeners live as long as its document: a navigation that turns into a download
 // loads no new one and keeps them; a navigation that loads a document drops them.
 TEST_F(StandInRun, KeepsThePagesListenersUntilANewDocumentLoads) {

@@ -560,8 +560,12 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
   zoom_ = zoom;
   return S_OK;
 }
-HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) {
-  return view_->closed() ? closed_state : S_OK;
+// ICoreWebView2Controller::MoveFocus: the view takes the keyboard only when the host asks; the
+// request is logged with its reason (COREWEBVIEW2_MOVE_FOCUS_REASON).
+HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (view_->closed()) return closed_state;
+  log().fact({"focus", number(static_cast<long long>(reason))});
+  return S_OK;
 }
 HRESULT Controller::get_ParentWindow(HWND* value) {
   if (!value) return E_POINTER;
