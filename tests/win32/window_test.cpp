@@ -819,8 +819,10 @@ TEST_F(Win32Menus, CloseAndQuitEntriesGoTheWayOfTheCloseButtonAndTheBackendsQuit
   EXPECT_TRUE(chosen.empty());
 }
 
-TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
-  const MenuView view{{submenu(
+// A bar whose entries have key combinations: with modifiers, without, of a disabled entry and of
+// a predefined one.
+MenuView bar_with_keys() {
+  return {{submenu(
       "Menu",
       {with_keys(item("kay", "K"), {.control = true, .shift = true, .key = AcceleratorKey::k}),
        with_keys(item("reload", "Reload"), {.key = AcceleratorKey::f5}),
@@ -828,6 +830,10 @@ TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
        with_keys(item("zoom", "Zoom"), {.control = true, .key = AcceleratorKey::plus}),
        with_keys(item("delete", "Delete"), {.alt = true, .key = AcceleratorKey::del}),
        with_keys(predefined(MenuAction::maximize, "Maximize"), {.control = true, .key = AcceleratorKey::m})})}};
+}
+
+TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
+  const MenuView view = bar_with_keys();
   ASSERT_EQ(window().set_menu(view, record()), std::nullopt);
   HWND main = handle("main");
   // A window inside the main one, as the view's would be.
@@ -878,12 +884,7 @@ TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
 // its bar takes the key, and the entry runs later, from the loop, once the engine's handler has
 // returned; other keys are left to the engine.
 TEST_F(Win32Menus, BarsKeyCombinationsReachTheWindowFromTheEngineAndRunFromTheLoop) {
-  const MenuView view{{submenu(
-      "Menu",
-      {with_keys(item("kay", "K"), {.control = true, .shift = true, .key = AcceleratorKey::k}),
-       with_keys(item("reload", "Reload"), {.key = AcceleratorKey::f5}),
-       with_keys(disabled(item("print", "Print")), {.control = true, .key = AcceleratorKey::p}),
-       with_keys(item("delete", "Delete"), {.alt = true, .key = AcceleratorKey::del})})}};
+  const MenuView view = bar_with_keys();
   HWND main = handle("main");
   constexpr LPARAM alt_context = LPARAM(1) << 29;
   const struct {
