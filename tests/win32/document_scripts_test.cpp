@@ -5,32 +5,19 @@
 
 #include "generated_context.hpp"
 
-#include "shell/window_registry.hpp"
+#include "quiet_host.hpp"
 
-#include "bridge/invoke_message.hpp"
 #include "page_scripts/scripts.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ScriptsHost final : public casement::backend::Host {
+// The generated policy decides the gates.
+class ScriptsHost final : public test_support::QuietHost {
 public:
-  explicit ScriptsHost(std::vector<casement::PageScript> scripts) : scripts_(std::move(scripts)) {}
-  const casement::AppContext& context() const override { return context_; }
-  const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
-  casement::opener::Launcher& launcher() override { std::abort(); }
-  void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
-                    std::function<void(const casement::Answer&)>) override {}
-  void document_committed(std::string_view) override {}
-  void window_closed(std::string_view) override {}
-  const casement::WindowRegistry& windows() const override { return windows_; }
-  void started_again(const std::string&) override {}
-
-private:
-  casement::AppContext context_ = vintrel::generate_context();
-  casement::WindowRegistry windows_;
-  std::vector<casement::PageScript> scripts_;
+  explicit ScriptsHost(std::vector<casement::PageScript> scripts)
+      : QuietHost(vintrel::generate_context(), std::move(scripts)) {}
 };
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }

@@ -6,8 +6,7 @@
 
 #include "win32/single_instance.hpp"
 
-#include "bridge/invoke_message.hpp"
-#include "shell/window_registry.hpp"
+#include "quiet_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +25,17 @@ using casement::win32::InstanceClaim;
 constexpr int taken = 3, free_name = 4;
 
 // A host of the given identifier that records what later starts told it.
-class StartsHost final : public casement::backend::Host {
+casement::AppContext context_of(std::string identifier) {
+  casement::AppContext context;
+  context.config.identifier = std::move(identifier);
+  return context;
+}
+
+class StartsHost final : public test_support::QuietHost {
 public:
-  explicit StartsHost(std::string identifier) { context_.config.identifier = std::move(identifier); }
+  explicit StartsHost(std::string identifier) : QuietHost(context_of(std::move(identifier))) {}
   std::vector<std::string> tokens;  // one per later start heard
-
-  const casement::AppContext& context() const override { return context_; }
-  const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
-  casement::opener::Launcher& launcher() override { std::abort(); }
-  void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
-                    std::function<void(const casement::Answer&)>) override {}
-  void document_committed(std::string_view) override {}
-  void window_closed(std::string_view) override {}
-  const casement::WindowRegistry& windows() const override { return windows_; }
   void started_again(const std::string& token) override { tokens.push_back(token); }
-
-private:
-  casement::AppContext context_;
-  casement::WindowRegistry windows_;
-  std::vector<casement::PageScript> scripts_;
 };
 
 std::variant<InstanceClaim, AlreadyRunning> claim(StartsHost& host) {

@@ -23,6 +23,13 @@
 
 namespace {
 
+// The thread's keyboard as if exactly `keys` were held down.
+bool hold(const std::vector<BYTE>& keys) {
+  BYTE state[256]{};
+  for (BYTE key : keys) state[key] = 0x80;
+  return SetKeyboardState(state);
+}
+
 using casement::AppContext;
 using casement::WindowConfig;
 using casement::backend::Accelerator;
@@ -865,10 +872,8 @@ TEST_F(Win32Menus, BarsKeyCombinationsWorkThroughTheLoopInItsWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     chosen.clear();
-    BYTE state[256]{};
-    for (BYTE key : c.held) state[key] = 0x80;
-    ASSERT_TRUE(SetKeyboardState(state));
-    const bool alt = state[VK_MENU] != 0;
+    ASSERT_TRUE(hold(c.held));
+    const bool alt = std::find(c.held.begin(), c.held.end(), BYTE(VK_MENU)) != c.held.end();
     PostMessageW(c.to, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, c.key, alt ? (1 | (1 << 29)) : 1);
     // Quit comes only once the queue is empty: after the key.
     backend->quit(0);
@@ -908,9 +913,7 @@ TEST_F(Win32Menus, BarsKeyCombinationsReachTheWindowFromTheEngineAndRunFromTheLo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     chosen.clear();
-    BYTE state[256]{};
-    for (BYTE key : c.held) state[key] = 0x80;
-    ASSERT_TRUE(SetKeyboardState(state));
+    ASSERT_TRUE(hold(c.held));
     EXPECT_EQ(SendMessageW(main, casement::win32::menu_key_message, c.key, c.key_data), c.answer);
     EXPECT_TRUE(chosen.empty()) << "ran inside the engine's handler";
     backend->quit(0);
