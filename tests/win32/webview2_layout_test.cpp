@@ -251,6 +251,14 @@ using member_function_t = typename member_function<M>::type;
   X(put_Cancel) X(get_ResultFilePath) X(put_ResultFilePath) X(get_Handled) X(put_Handled) \
   X(GetDeferral)
 #define ICoreWebView2DownloadStartingEventHandler_METHODS(X) X(Invoke)
+#define ICoreWebView2DownloadOperation_METHODS(X) X(add_BytesReceivedChanged) \
+  X(remove_BytesReceivedChanged) X(add_EstimatedEndTimeChanged) X(remove_EstimatedEndTimeChanged) \
+  X(add_StateChanged) X(remove_StateChanged) X(get_Uri) X(get_ContentDisposition) X(get_MimeType) \
+  X(get_TotalBytesToReceive) X(get_BytesReceived) X(get_EstimatedEndTime) X(get_ResultFilePath) \
+  X(get_State) X(get_InterruptReason) X(Cancel) X(Pause) X(Resume) X(get_CanResume)
+#define ICoreWebView2ServerCertificateErrorDetectedEventArgs_METHODS(X) X(get_ErrorStatus) \
+  X(get_RequestUri) X(get_ServerCertificate) X(get_Action) X(put_Action) X(GetDeferral)
+#define ICoreWebView2ServerCertificateErrorDetectedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2DocumentTitleChangedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2WindowCloseRequestedEventHandler_METHODS(X) X(Invoke)
 #define ICoreWebView2ContentLoadingEventArgs_METHODS(X) X(get_IsErrorPage) X(get_NavigationId)
@@ -347,6 +355,9 @@ using member_function_t = typename member_function<M>::type;
   Y(ICoreWebView2PermissionRequestedEventHandler, IUnknown) \
   Y(ICoreWebView2DownloadStartingEventArgs, IUnknown) \
   Y(ICoreWebView2DownloadStartingEventHandler, IUnknown) \
+  Y(ICoreWebView2DownloadOperation, IUnknown) \
+  Y(ICoreWebView2ServerCertificateErrorDetectedEventArgs, IUnknown) \
+  Y(ICoreWebView2ServerCertificateErrorDetectedEventHandler, IUnknown) \
   Y(ICoreWebView2DocumentTitleChangedEventHandler, IUnknown) \
   Y(ICoreWebView2WindowCloseRequestedEventHandler, IUnknown) \
   Y(ICoreWebView2ContentLoadingEventArgs, IUnknown) \

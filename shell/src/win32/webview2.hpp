@@ -35,6 +35,7 @@ struct ICoreWebView2CustomItemSelectedEventHandler;
 struct ICoreWebView2CustomSchemeRegistration;
 struct ICoreWebView2Deferral;
 struct ICoreWebView2DocumentTitleChangedEventHandler;
+struct ICoreWebView2DownloadOperation;
 struct ICoreWebView2DownloadStartingEventArgs;
 struct ICoreWebView2DownloadStartingEventHandler;
 struct ICoreWebView2Environment;
@@ -75,6 +76,8 @@ struct ICoreWebView2PermissionRequestedEventArgs;
 struct ICoreWebView2PermissionRequestedEventHandler;
 struct ICoreWebView2ProcessFailedEventArgs;
 struct ICoreWebView2ProcessFailedEventHandler;
+struct ICoreWebView2ServerCertificateErrorDetectedEventArgs;
+struct ICoreWebView2ServerCertificateErrorDetectedEventHandler;
 struct ICoreWebView2Settings;
 struct ICoreWebView2Settings2;
 struct ICoreWebView2Settings3;
@@ -119,7 +122,6 @@ struct ICoreWebView2CookieManager;
 struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
 struct ICoreWebView2DOMContentLoadedEventHandler;
 struct ICoreWebView2DevToolsProtocolEventReceiver;
-struct ICoreWebView2DownloadOperation;
 struct ICoreWebView2ExecuteScriptWithResultCompletedHandler;
 struct ICoreWebView2FaviconChangedEventHandler;
 struct ICoreWebView2FocusChangedEventHandler;
@@ -147,7 +149,10 @@ struct ICoreWebView2ProcessInfoCollection;
 struct ICoreWebView2ProcessInfosChangedEventHandler;
 struct ICoreWebView2Profile;
 struct ICoreWebView2ScriptDialogOpeningEventHandler;
-struct ICoreWebView2ServerCertificateErrorDetectedEventHandler;
+struct ICoreWebView2BytesReceivedChangedEventHandler;
+struct ICoreWebView2Certificate;
+struct ICoreWebView2EstimatedEndTimeChangedEventHandler;
+struct ICoreWebView2StateChangedEventHandler;
 struct ICoreWebView2SharedBuffer;
 struct ICoreWebView2SourceChangedEventHandler;
 struct ICoreWebView2StatusBarTextChangedEventHandler;
@@ -296,6 +301,14 @@ enum COREWEBVIEW2_FAVICON_IMAGE_FORMAT : UINT32;
 enum COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL : UINT32;
 enum COREWEBVIEW2_PRINT_DIALOG_KIND : UINT32;
 enum COREWEBVIEW2_SHARED_BUFFER_ACCESS : UINT32;
+enum COREWEBVIEW2_DOWNLOAD_STATE : UINT32;
+enum COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON : UINT32;
+
+enum COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION : UINT32 {
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW = 0,
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL = 1,
+  COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT = 2,
+};
 
 struct ICoreWebView2EnvironmentOptions : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;
@@ -1170,6 +1183,53 @@ struct ICoreWebView2DownloadStartingEventHandler : public IUnknown {
 };
 __CRT_UUID_DECL(ICoreWebView2DownloadStartingEventHandler,
                 0xefedc989, 0xc396, 0x41ca, 0x83, 0xf7, 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24)
+
+struct ICoreWebView2DownloadOperation : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE add_BytesReceivedChanged(
+      ICoreWebView2BytesReceivedChangedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_BytesReceivedChanged(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_EstimatedEndTimeChanged(
+      ICoreWebView2EstimatedEndTimeChangedEventHandler* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_EstimatedEndTimeChanged(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                                     EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_StateChanged(EventRegistrationToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_EstimatedEndTime(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_InterruptReason(
+      COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Cancel() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Pause() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Resume() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* value) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2DownloadOperation,
+                0x3d6b6cf2, 0xafe1, 0x44c7, 0xa9, 0x95, 0xc6, 0x51, 0x17, 0x71, 0x43, 0x36)
+
+struct ICoreWebView2ServerCertificateErrorDetectedEventArgs : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RequestUri(LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ServerCertificate(ICoreWebView2Certificate** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Action(
+      COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ServerCertificateErrorDetectedEventArgs,
+                0x012193ed, 0x7c13, 0x48ff, 0x96, 0x9d, 0xa8, 0x4c, 0x1f, 0x43, 0x2a, 0x14)
+
+struct ICoreWebView2ServerCertificateErrorDetectedEventHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(
+      ICoreWebView2* sender, ICoreWebView2ServerCertificateErrorDetectedEventArgs* args) = 0;
+};
+__CRT_UUID_DECL(ICoreWebView2ServerCertificateErrorDetectedEventHandler,
+                0x969b3a26, 0xd85e, 0x4795, 0x81, 0x99, 0xfe, 0xf5, 0x73, 0x44, 0xda, 0x22)
 
 struct ICoreWebView2DocumentTitleChangedEventHandler : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
