@@ -533,4 +533,84 @@ TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
   EXPECT_EQ(std::count(answers.begin(), answers.end(), expected), 10000);
 }
 
+// The events the program delivered to the page's listener `handler` from the facts in
+// [from, to): what each runCallback the host ran carries.
+std::vector<json> deliveries(const Outcome& run, std::uint32_t handler, std::size_t from, std::size_t to) {
+  const std::string start = "window.__CASEMENT__?.runCallback?.(" + std::to_string(handler) + ", ";
+  std::vector<json> out;
+  for (auto at = from; at < std::min(to, run.facts.size()); ++at) {
+    const auto& fact = run.facts[at];
+    if (fact[0] != "execute-script" || fact.size() < 3 || fact[2].rfind(start, 0) != 0) continue;
+    const auto literal = fact[2].substr(start.size(), fact[2].size() - start.size() - 2);
+    out.push_back(json::parse(json::parse(literal).get<std::string>()));
+  }
+  return out;
+}
+
+// The index of the fact that starts scenario step `number`, or the number of facts.
+std::size_t step_at(const Outcome& run, std::size_t number) {
+  for (std::size_t i = 0; i < run.facts.size(); ++i)
+    if (run.facts[i][0] == "step" && run.facts[i].size() > 1 && run.facts[i][1] == std::to_string(number)) return i;
+  return run.facts.size();
+}
+
+// While the page has the keyboard, the engine offers keys to the program before the page: a
+// combination of the window's menu bar runs its entry, which reaches the page's `menu` listener,
+// and the page does not get the key; any other key, a bound key with other modifiers among them,
+// is left to the engine and the page.
+TEST_F(StandInRun, MenuBarKeysWorkWhileThePageHasTheKeyboard) {
+  const auto message = [](std::uint64_t id, const std::string& command, const json& args) {
+    return "message\ttop\t-\t" + call(id, command, args);
+  };
+  const auto item = [](const char* id, const char* text, const char* keys) {
+    return json{{"kind", "item"}, {"options", {{"id", id}, {"text", text}, {"accelerator", keys}}}};
+  };
+  std::vector<std::string> steps{
+      local_top,
+      message(1, "plugin:event|listen", {{"event", "menu"}, {"handler", 7}}),
+      message(2, "plugin:menu|new", item("find", "Find", "Ctrl+K")),
+      message(3, "plugin:menu|new", item("go", "Go", "Alt+G")),
+      message(4, "plugin:menu|new",
+              {{"kind", "submenu"}, {"options", {{"text", "Edit"}, {"items", {{1, "item"}, {2, "item"}}}}}}),
+      message(5, "plugin:menu|new", {{"kind", "menu"}, {"options", {{"items", {{3, "submenu"}}}}}}),
+      message(6, "plugin:menu|set_as_window_menu", {{"rid", 4}}),
+  };
+  const std::size_t first_key = steps.size() + 1;
+  const struct {
+    std::string step;
+    std::string outcome;           // what became of the key
+    std::vector<std::string> ran;  // the entries whose event reached the page
+  } keys[] = {
+      {"key\t0x4B\tctrl", "handled", {"find"}},
+      {"key\t0x47\talt", "handled", {"go"}},
+      {"key\t0x4A\tctrl", "page", {}},
+      {"key\t0x4B\tctrl\tshift", "page", {}},
+      {"key\t0x74", "page", {}},  // F5: the engine's own reload
+  };
+  for (const auto& key : keys) steps.push_back(key.step);
+  steps.push_back("close");
+  const auto run = play(steps);
+  expect_clean_end(run);
+
+  const auto answers = run.answers_to("top");
+  ASSERT_EQ(answers.size(), 6u);
+  const json listener = answers[0].at("value");
+  // A new process numbers its resources from 1: the steps name them so.
+  for (int made = 1; made <= 4; ++made) EXPECT_EQ(answers[made].at("value").at(0), made) << answers[made];
+  EXPECT_EQ(answers[5], (json{{"id", 6}, {"ok", true}, {"value", nullptr}}));
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    SCOPED_TRACE(keys[i].step);
+    const auto from = step_at(run, first_key + i), to = step_at(run, first_key + i + 1);
+    std::vector<Fields> seen;
+    for (auto at = from; at < to; ++at)
+      if (run.facts[at][0] == "key") seen.push_back(run.facts[at]);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0][2], "offered");
+    EXPECT_EQ(seen[0][3], keys[i].outcome);
+    std::vector<json> expected;
+    for (const auto& id : keys[i].ran) expected.push_back({{"event", "menu"}, {"payload", id}, {"id", listener}});
+    EXPECT_EQ(deliveries(run, 7, from, to), expected);
+  }
+}
+
 }  // namespace

@@ -89,4 +89,23 @@ HRESULT PermissionArgs::put_State(COREWEBVIEW2_PERMISSION_STATE value) {
   return S_OK;
 }
 
+HRESULT AcceleratorKeyArgs::get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) {
+  return give(value, kind_);
+}
+HRESULT AcceleratorKeyArgs::get_VirtualKey(UINT* value) { return give(value, key_); }
+HRESULT AcceleratorKeyArgs::get_KeyEventLParam(INT* value) { return give(value, key_data_); }
+// The key message's LPARAM unpacked (WM_KEYDOWN: repeat count, scan code, extended key, context
+// code, previous state, transition state).
+HRESULT AcceleratorKeyArgs::get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) {
+  const auto bits = static_cast<UINT32>(key_data_);
+  return give(value, COREWEBVIEW2_PHYSICAL_KEY_STATUS{
+                         bits & 0xffff, (bits >> 16) & 0xff, BOOL((bits >> 24) & 1),
+                         BOOL((bits >> 29) & 1), BOOL((bits >> 30) & 1), BOOL((bits >> 31) & 1)});
+}
+HRESULT AcceleratorKeyArgs::get_Handled(BOOL* value) { return give<BOOL>(value, handled_); }
+HRESULT AcceleratorKeyArgs::put_Handled(BOOL value) {
+  handled_ = value != FALSE;
+  return S_OK;
+}
+
 }  // namespace standin

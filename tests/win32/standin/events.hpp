@@ -211,4 +211,28 @@ private:
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+// ICoreWebView2AcceleratorKeyPressedEventArgs: one key message the engine's window got while the
+// page had the keyboard, offered to the host before the page sees it.
+class AcceleratorKeyArgs final : public Counted<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+public:
+  AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, INT key_data)
+      : kind_(kind), key_(key), key_data_(key_data) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override;
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override;
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) override;
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* value) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override;
+  bool handled() const { return handled_; }
+
+private:
+  void* find(REFIID id) override {
+    return as_if<ICoreWebView2AcceleratorKeyPressedEventArgs>(this, id);
+  }
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  INT key_data_;
+  bool handled_ = false;
+};
+
 }  // namespace standin

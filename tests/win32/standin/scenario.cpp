@@ -188,6 +188,18 @@ void run(WebView& view, const Step& step) {
   } else if (kind == "process-failed") {
     view.process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::stoul(field(f, 1, "1"))));
     step_done();
+  } else if (kind == "key") {
+    HeldKeys held;
+    for (std::size_t i = 2; i < f.size(); ++i) {
+      held.control |= f[i] == "ctrl";
+      held.alt |= f[i] == "alt";
+      held.shift |= f[i] == "shift";
+    }
+    if (auto* controller = view.controller())
+      controller->press(static_cast<UINT>(std::stoul(field(f, 1, "0"), nullptr, 0)), held);
+    else
+      log().fact({"key", field(f, 1), "no-controller"});
+    step_done();
   } else if (kind == "counts") {
     log().fact({"counts", std::to_string(engine().record.objects_alive),
                 std::to_string(engine().record.references_held)});

@@ -17,6 +17,8 @@
 //   download    <URI> [user]                        the same, and the answer is a download
 //   new-window  <URI>                               a new-window request; waits
 //   process-failed <kind number>                    ProcessFailed of that kind
+//   key         <virtual key> [ctrl] [alt] [shift]  the key pressed and released while the page
+//                                                   has the keyboard, the modifiers held
 //   window                                          logs the parent window's title and size
 //   counts                                          logs the objects alive and references held
 //   close                                           WM_CLOSE to the controller's parent window

@@ -2,7 +2,10 @@
 
 #include "scenario.hpp"
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -289,7 +292,9 @@ HRESULT WebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   if (!script) return E_POINTER;
   if (closed_) return closed_state;
-  log().fact({"execute-script", digest(utf8(script))});
+  // Short scripts also as text, so a test can read what the host ran.
+  const auto text = utf8(script);
+  log().fact({"execute-script", digest(text), text.size() <= 512 ? text : std::string()});
   // No script engine here: a script's value is always null.
   if (handler) {
     standin::post([handler = Held<ICoreWebView2ExecuteScriptCompletedHandler>(handler)] {
@@ -516,10 +521,14 @@ void WebView::new_window(std::wstring uri, std::function<void(bool, bool)> done)
 Controller::Controller(Ref<Environment> environment, HWND parent)
     : view_(Ref<WebView>::adopt(new WebView(std::move(environment), parent))) {
   GetClientRect(parent, &bounds_);
+  view_->shown_by(this);
 }
 
 // Dropping the last reference closes the web view, as documented.
-Controller::~Controller() { view_->close(); }
+Controller::~Controller() {
+  view_->shown_by(nullptr);
+  view_->close();
+}
 
 HRESULT Controller::get_IsVisible(BOOL* value) {
   if (!value) return E_POINTER;
@@ -565,7 +574,63 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   if (view_->closed()) return closed_state;
   log().fact({"focus", number(static_cast<long long>(reason))});
+  has_keyboard_ = true;
   return S_OK;
+}
+HRESULT Controller::add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                              EventRegistrationToken* token) {
+  return view_->closed() ? closed_state : AcceleratorKeyPressed_.add(handler, token);
+}
+HRESULT Controller::remove_AcceleratorKeyPressed(EventRegistrationToken token) {
+  return AcceleratorKeyPressed_.remove(token);
+}
+
+// ICoreWebView2Controller::add_AcceleratorKeyPressed: raised for a key pressed or released while
+// the view has the keyboard, before the page sees it, when Ctrl or Alt is held or the key maps to
+// no character (Escape always, Shift never); a key-down the host marks Handled never reaches the
+// page (ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled). Its get_VirtualKey says to
+// read Ctrl and Alt with GetKeyState, so the held keys are down in this thread's key state while
+// the handlers run. A key with Alt held comes as a system key (WM_SYSKEYDOWN: context code set).
+void Controller::press(UINT key, HeldKeys held) {
+  const std::string name = number(key);
+  if (view_->closed() || !has_keyboard_) {
+    log().fact({"key", name, "no-keyboard"});
+    return;
+  }
+  const bool offered = key == VK_ESCAPE || (key != VK_SHIFT && (held.control || held.alt ||
+                                                              MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) == 0));
+  if (!offered) {
+    log().fact({"key", name, "not-offered", "page"});
+    return;
+  }
+  BYTE before[256] = {};
+  GetKeyboardState(before);
+  BYTE during[256];
+  std::copy(std::begin(before), std::end(before), std::begin(during));
+  for (auto [down, keys] : {std::pair{held.control, std::pair{VK_CONTROL, VK_LCONTROL}},
+                           std::pair{held.alt, std::pair{VK_MENU, VK_LMENU}},
+                           std::pair{held.shift, std::pair{VK_SHIFT, VK_LSHIFT}}}) {
+    if (!down) continue;
+    during[keys.first] |= 0x80;
+    during[keys.second] |= 0x80;
+  }
+  SetKeyboardState(during);
+  // WM_KEYDOWN's LPARAM: one repeat, the scan code, the context code; a release adds the
+  // previous and transition states.
+  const auto down_data = static_cast<INT>(1u | (MapVirtualKeyW(key, MAPVK_VK_TO_VSC) << 16) |
+                                          (held.alt ? 1u << 29 : 0u));
+  const auto up_data = static_cast<INT>(static_cast<UINT>(down_data) | 1u << 30 | 1u << 31);
+  const auto raise = [&](COREWEBVIEW2_KEY_EVENT_KIND kind, INT data) {
+    auto args = Ref<AcceleratorKeyArgs>::adopt(new AcceleratorKeyArgs(kind, key, data));
+    AcceleratorKeyPressed_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+    return args->handled();
+  };
+  const bool handled = raise(held.alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                      : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, down_data);
+  raise(held.alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+        up_data);
+  SetKeyboardState(before);
+  log().fact({"key", name, "offered", handled ? "handled" : "page"});
 }
 HRESULT Controller::get_ParentWindow(HWND* value) {
   if (!value) return E_POINTER;
@@ -578,6 +643,7 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 }
 HRESULT Controller::Close() {
   log().fact({"controller", "close"});
+  AcceleratorKeyPressed_.clear();
   view_->close();
   return S_OK;
 }

@@ -62,6 +62,12 @@ private:
 };
 
 class WebView;
+class Controller;
+
+// The modifiers a `key` step holds down while its key is pressed.
+struct HeldKeys {
+  bool control = false, alt = false, shift = false;
+};
 
 class Frame final : public Counted<FrameSlots> {
 public:
@@ -180,6 +186,9 @@ public:
 
   // The controller's side.
   HWND parent() const { return parent_; }
+  // The controller that shows this view, while it lives.
+  Controller* controller() const { return controller_; }
+  void shown_by(Controller* controller) { controller_ = controller; }
   bool closed() const { return closed_; }
   void close();
 
@@ -213,6 +222,7 @@ private:
 
   Ref<Environment> environment_;
   HWND parent_;
+  Controller* controller_ = nullptr;
   Ref<Settings> settings_;
   bool closed_ = false;
   bool navigated_ = false;
@@ -256,6 +266,9 @@ public:
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double value) override;
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoom) override;
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* value) override;
   HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND value) override;
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
@@ -263,6 +276,9 @@ public:
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override;
   HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) override;
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) override;
+
+  // The page side: `key` pressed and released with `held` down while the page has the keyboard.
+  void press(UINT key, HeldKeys held);
 
 private:
   void* find(REFIID id) override {
@@ -273,6 +289,8 @@ private:
   BOOL visible_ = TRUE;
   double zoom_ = 1.0;
   COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
+  bool has_keyboard_ = false;  // the host moved the focus into the view
+  Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> AcceleratorKeyPressed_;
 };
 
 }  // namespace standin
