@@ -524,6 +524,52 @@ TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
                          "counts", "close"});
   expect_clean_end(run);
   // As many objects and references after the calls as before them.
+// The engine's browser process ends and closes the web view: the window makes one new view from
+// the same environment, with every page script added before it loads the address the page had,
+// and the page there calls, listens and is answered by its own origin's rights as before. A
+// second end leaves the window without a page: nothing makes a third view.
+TEST_F(StandInRun, MakesOneNewWebViewWhenTheBrowserProcessEnds) {
+  const std::string version = "plugin:app|version";
+  const auto run = play(
+      {local_top, "message\ttop\t-\t" + call(1, version, json::object()), "browser-exited",
+       "message\ttop\t-\t" + call(2, version, json::object()),
+       "message\ttop\t-\t" + call(3, "plugin:event|listen", {{"event", "ping"}, {"handler", 7}}),
+       "message\ttop\t-\t" + call(4, "plugin:event|emit", {{"event", "ping"}}),
+       "browser-exited\tlast", "close"});
+  expect_clean_end(run);
+  const auto answers = run.answers_to("top");
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0], answer(1, true, "0.1.0"));
+  EXPECT_EQ(answers[1], answer(2, true, "0.1.0"));
+  EXPECT_EQ(answers[2].value("ok", false), true) << answers[2];
+  EXPECT_EQ(answers[3], (json{{"id", 4}, {"ok", true}, {"value", nullptr}}));
+  ASSERT_EQ(run.of("browser-exited").size(), 2u);
+  // What the program asked of the engine in each view's time.
+  std::vector<std::vector<Fields>> views(3);
+  std::size_t view = 0;
+  for (const auto& fact : run.facts) {
+    if (fact[0] == "browser-exited") ++view;
+    else if ((fact[0] == "controller" && fact[1] != "close") || fact[0] == "script" ||
+             fact[0] == "navigate")
+      views[view].push_back(fact[0] == "script" ? Fields{"script", fact[2], fact[4]} : fact);
+  }
+  ASSERT_FALSE(views[0].empty());
+  auto again = views[0];
+  EXPECT_EQ(again.back(), (Fields{"navigate", "https://community.example.org/"}));
+  again.back() = Fields{"navigate", "casement://localhost/index.html"};
+  EXPECT_EQ(views[1], again) << "the new view is not made as the first was";
+  EXPECT_EQ(views[2], std::vector<Fields>{}) << "a view was made after the second end";
+  // The listener added in the new view hears the emit.
+  std::size_t delivered = 0;
+  bool emitted = false;
+  for (const auto& fact : run.facts) {
+    if (fact[0] == "step" && fact.size() > 1 && fact[1] == "6") emitted = true;
+    if (fact[0] == "step" && fact.size() > 1 && fact[1] == "7") break;
+    if (emitted && fact[0] == "execute-script") ++delivered;
+  }
+  EXPECT_EQ(delivered, 1u);
+}
+
   const auto counts = run.of("counts");
   ASSERT_EQ(counts.size(), 2u);
   EXPECT_EQ(counts[1], counts[0]);

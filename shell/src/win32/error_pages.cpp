@@ -12,9 +12,6 @@
 namespace casement::win32 {
 namespace {
 
-// NavigateToString's document has this address.
-constexpr char string_document[] = "about:blank";
-
 // The page a kind of process failure takes down, and what the error page says of it; nothing for
 // failures the engine recovers from by itself (the GPU, utility processes) or that end a frame's
 // process only, which leaves the page around it.
@@ -63,7 +60,7 @@ void show_error_pages(ICoreWebView2* webview, EventTokens& tokens) {
                       [&](LPWSTR* out) { return args->TryGetWebMessageAsString(out); });
                   const auto source =
                       engine_string([&](LPWSTR* out) { return args->get_Source(out); });
-                  if (text != retry_button_id || source != string_document) return S_OK;
+                  if (text != retry_button_id || source != error_page_document) return S_OK;
                   const auto address = *std::exchange(page->failed_address, std::nullopt);
                   sender->Navigate(wide(address).c_str());
                   return S_OK;
@@ -74,14 +71,14 @@ void show_error_pages(ICoreWebView2* webview, EventTokens& tokens) {
                 [page](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
                   const auto source =
                       engine_string([&](LPWSTR* out) { return sender->get_Source(out); });
-                  if (source != string_document) page->failed_address.reset();
+                  if (source != error_page_document) page->failed_address.reset();
                   return S_OK;
                 });
 }
 
 std::string error_page_retry_script() {
   return "document.addEventListener('click', (event) => {"
-         "  if (event.isTrusted && location.href === '" + std::string(string_document) + "' &&"
+         "  if (event.isTrusted && location.href === '" + std::string(error_page_document) + "' &&"
          "      event.target instanceof Element && event.target.closest('#" +
          std::string(retry_button_id) + "'))"
          "    window.chrome.webview.postMessage('" + std::string(retry_button_id) + "');"

@@ -6,8 +6,12 @@
 #include "webview2.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace casement::win32 {
+
+// The address of the error page's document (NavigateToString's).
+inline constexpr std::string_view error_page_document = "about:blank";
 
 // Listens to the view's process failures: a render process that exited or stopped answering
 // leaves the web view usable but its page gone, so the view shows the error page for the page's

@@ -10,6 +10,7 @@
 #include "local_scheme.hpp"
 #include "navigation_policy.hpp"
 #include "page_permissions.hpp"
+#include "posted_work.hpp"
 #include "utf8.hpp"
 
 #include <cmath>
@@ -32,18 +33,7 @@ public:
         notifications_(std::move(notifications)), start_up_(start_up),
         self_(std::make_shared<WebView*>(this)) {
     GetClientRect(window_, &bounds_);
-    const auto self = self_;
-    const HRESULT asked = environment_->CreateCoreWebView2Controller(
-        window_, callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-                     [self](HRESULT result, ICoreWebView2Controller* controller) {
-                       if (WebView* view = *self) view->created(result, controller);
-                       // The view was closed while the engine was making it.
-                       else if (controller) controller->Close();
-                       return S_OK;
-                     })
-                     .Get());
-    if (FAILED(asked))
-      failed("the engine refused to make its controller (" + hresult_text(asked) + ")");
+    make_controller();
   }
   ~WebView() override { close(); }
 
@@ -72,6 +62,7 @@ public:
   }
 
   void load(const std::string& url) override {
+    address_ = url;
     when_ready([this, url](ICoreWebView2* webview) {
       const HRESULT asked = webview->Navigate(wide(url).c_str());
       if (FAILED(asked))
@@ -103,11 +94,7 @@ public:
   void close() override {
     if (!*self_) return;
     *self_ = nullptr;
-    pending_.clear();
-    bridge_.reset();
-    tokens_.remove_all();
-    webview_.Reset();
-    if (auto controller = std::exchange(controller_, {})) controller->Close();
+    let_go_of_engine();
   }
 
 private:
@@ -133,6 +120,49 @@ private:
       if (!webview_) return;  // closed by one of them
       action(webview_.Get());
     }
+  }
+
+  // Asks the engine for this view's controller; created() gets it.
+  void make_controller() {
+    const auto self = self_;
+    const HRESULT asked = environment_->CreateCoreWebView2Controller(
+        window_, callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                     [self](HRESULT result, ICoreWebView2Controller* controller) {
+                       if (WebView* view = *self) view->created(result, controller);
+                       // The view was closed while the engine was making it.
+                       else if (controller) controller->Close();
+                       return S_OK;
+                     })
+                     .Get());
+    if (FAILED(asked))
+      failed("the engine refused to make its controller (" + hresult_text(asked) + ")");
+  }
+
+  // What the view holds of the engine goes; handlers still registered are removed first.
+  void let_go_of_engine() {
+    pending_.clear();
+    bridge_.reset();
+    tokens_.remove_all();
+    webview_.Reset();
+    if (auto controller = std::exchange(controller_, {})) controller->Close();
+  }
+
+  // The engine's browser process ended and closed this view with it (ProcessFailed,
+  // COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED): the window gets one new view from
+  // the same environment, which binds a new browser process, at the address it had. A second
+  // end leaves the window without a page: nothing retries by itself.
+  void browser_exited() {
+    if (!*self_) return;  // the window closed meanwhile
+    // Answers the old engine still owes go nowhere.
+    *self_ = nullptr;
+    self_ = std::make_shared<WebView*>(this);
+    let_go_of_engine();
+    const std::string window = "window \"" + label_ + "\": ";
+    if (std::exchange(made_again_, true))
+      return warn(window + "the engine's browser process ended again; the window stays without its page");
+    warn(window + "the engine's browser process ended; a new web view loads " + address_);
+    make_controller();
+    load(address_);
   }
 
   void created(HRESULT result, ICoreWebView2Controller* controller) {
@@ -203,10 +233,24 @@ private:
     // The engine's word that a new document replaces the old: a navigation that becomes a
     // download or waits on a sign-in prompt never gets here.
     tokens_.listen(webview, &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
-                   [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+                   [this](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) {
                      UINT64 id = 0;
                      args->get_NavigationId(&id);
                      bridge_->top_content_loading(id);
+                     // The address a new view would load; the error page's document is none.
+                     auto source = engine_string([&](LPWSTR* out) { return sender->get_Source(out); });
+                     if (source && *source != error_page_document) address_ = std::move(*source);
+                     return S_OK;
+                   });
+    // Carried out from the loop: the old view is released and a new one made, which the engine's
+    // own handler must not see done under it.
+    tokens_.listen(webview, &ICoreWebView2::add_ProcessFailed, &ICoreWebView2::remove_ProcessFailed,
+                   [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                     auto kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+                     args->get_ProcessFailedKind(&kind);
+                     if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED &&
+                         !later_.post([this] { browser_exited(); }))
+                       warn("window \"" + label_ + "\": the engine's browser process ended");
                      return S_OK;
                    });
     tokens_.listen(webview, &ICoreWebView2::add_NewWindowRequested,
@@ -292,6 +336,10 @@ private:
   std::unique_ptr<Launches> launches_;  // the bridge's frames use it
   std::unique_ptr<FrameBridge> bridge_;
   EventTokens tokens_;
+  // The address of the page's document, for a view made after the browser process ended.
+  std::string address_;
+  bool made_again_ = false;  // a view was made after the browser process ended
+  PostedWork later_;
 };
 
 }  // namespace

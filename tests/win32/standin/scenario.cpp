@@ -24,6 +24,10 @@ struct Runner {
   WebView* view = nullptr;  // the web view the steps play against, while it is open
   std::size_t next = 0;
   bool started = false;
+  // The browser process ended in `view`: the steps go on in the next view to navigate, or, when
+  // the host is to make none, against `window` alone.
+  bool awaiting_new_view = false;
+  HWND window = nullptr;
   // The current step waits for `awaiting` posts to `awaiting_target`.
   std::string awaiting_target;
   long awaiting = 0;
@@ -80,6 +84,11 @@ void log_window(HWND window) {
 }
 
 void run_next();
+
+void log_counts() {
+  log().fact({"counts", std::to_string(engine().record.objects_alive),
+              std::to_string(engine().record.references_held)});
+}
 
 void step_done() {
   auto& r = runner();
@@ -190,6 +199,12 @@ void run(WebView& view, const Step& step) {
     step_done();
   } else if (kind == "key") {
     HeldKeys held;
+  } else if (kind == "browser-exited") {
+    if (field(f, 1) == "last") r.window = view.parent();
+    else r.awaiting_new_view = true;
+    // The host's own work on it is queued before the next step.
+    view.browser_process_exited();
+    step_done();
     for (std::size_t i = 2; i < f.size(); ++i) {
       held.control |= f[i] == "ctrl";
       held.alt |= f[i] == "alt";
@@ -201,8 +216,7 @@ void run(WebView& view, const Step& step) {
       log().fact({"key", field(f, 1), "no-controller"});
     step_done();
   } else if (kind == "counts") {
-    log().fact({"counts", std::to_string(engine().record.objects_alive),
-                std::to_string(engine().record.references_held)});
+    log_counts();
     step_done();
   } else if (kind == "window") {
     log_window(view.parent());
@@ -218,8 +232,20 @@ void run(WebView& view, const Step& step) {
 
 void run_next() {
   auto& r = runner();
-  if (!r.view) return;
-  if (r.next < r.steps.size()) run(*r.view, r.steps[r.next]);
+// Once the last view is gone, only the steps that need no view play, on its window.
+void run_without_view(const Step& step) {
+  auto& r = runner();
+  log().fact({"step", std::to_string(r.next + 1), step.line});
+  const auto& kind = step.fields[0];
+  if (kind == "close") PostMessageW(r.window, WM_CLOSE, 0, 0);
+  else if (kind == "counts") log_counts();
+  else log().fact({"no-view", step.line});
+  step_done();
+}
+
+  if (r.next >= r.steps.size()) return;
+  if (r.view) run(*r.view, r.steps[r.next]);
+  else if (r.window && !r.awaiting_new_view) run_without_view(r.steps[r.next]);
 }
 
 void limit_reached() {
@@ -277,6 +303,13 @@ void first_navigation(WebView& view) {
   auto& r = runner();
   if (r.started) return;
   r.started = true;
+  if (r.awaiting_new_view && !r.view) {
+    r.awaiting_new_view = false;
+    r.view = &view;
+    log().fact({"steps", "resumed"});
+    post(run_next);
+    return;
+  }
   r.view = &view;
   log_window(view.parent());
   post(run_next);
@@ -297,7 +330,7 @@ void view_closed(WebView& view) {
   auto& r = runner();
   if (r.view != &view) return;
   r.view = nullptr;
-  if (r.next < r.steps.size())
+  if (r.next < r.steps.size() && !r.awaiting_new_view && !r.window)
     log().fact({"stopped", std::to_string(r.next + 1), r.steps[r.next].line});
 }
 

@@ -18,6 +18,10 @@
 //   new-window  <URI>                               a new-window request; waits
 //   process-failed <kind number>                    ProcessFailed of that kind
 //   key         <virtual key> [ctrl] [alt] [shift]  the key pressed and released while the page
+//   browser-exited [last]                           the browser process ends: the view is closed;
+//                                                   the next steps play in the host's next view,
+//                                                   or with "last" (the host is to make none) only
+//                                                   `close` and `counts`, on its window
 //                                                   has the keyboard, the modifiers held
 //   window                                          logs the parent window's title and size
 //   counts                                          logs the objects alive and references held

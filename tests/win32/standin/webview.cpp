@@ -500,7 +500,7 @@ void WebView::page_download(std::wstring uri, bool user, std::function<void(bool
 
 // ICoreWebView2::add_ProcessFailed (COREWEBVIEW2_PROCESS_FAILED_KIND): a render process that
 // exited or hangs leaves the web view and its controller usable; only the browser process's exit
-// closes them, which this stand-in does not play.
+// closes them (browser_process_exited).
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = Ref<ProcessFailedArgs>::adopt(new ProcessFailedArgs(kind));
   ProcessFailed_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
@@ -529,6 +529,21 @@ Controller::~Controller() {
   view_->shown_by(nullptr);
   view_->close();
 }
+// COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: "the WebView automatically moves to
+// the Closed state", and the host must make a new one; after ICoreWebView2Controller::Close every
+// method fails. The reference does not say whether the view still answers while ProcessFailed's
+// handlers run: here it is closed first, so it refuses them too. The environment stays usable: a
+// new browser process may be bound to it (ICoreWebView2Environment5::add_BrowserProcessExited).
+void WebView::browser_process_exited() {
+  if (closed_) return;
+  log().fact({"browser-exited"});
+  const auto handlers = ProcessFailed_;  // closing lets go of them
+  close();
+  auto args = Ref<ProcessFailedArgs>::adopt(
+      new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED));
+  handlers.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+}
+
 
 HRESULT Controller::get_IsVisible(BOOL* value) {
   if (!value) return E_POINTER;

@@ -213,6 +213,8 @@ public:
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 
 private:
+  // The browser process ended: ProcessFailed of the browser kind, and the view is closed.
+  void browser_process_exited();
   void* find(REFIID id) override;
   HRESULT post(const char* kind, LPCWSTR text);
   // NavigationStarting, then (unless cancelled) ContentLoading and NavigationCompleted; a
