@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,13 @@ protected:
   static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
   static void TearDownTestSuite() { CoUninitialize(); }
 
+  // Runs this thread's messages until `done` holds, as the event loop would.
+  template <class Done>
+  static void pump_until(Done done) {
+    MSG message;
+    while (!done() && GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  }
+
   // Runs one operation and returns what its Done received; fails if it is not called once.
   template <class Operation>
   std::optional<std::string> outcome(Operation operation) {
@@ -99,6 +107,7 @@ protected:
       ++calls;
       error = std::move(e);
     });
+    pump_until([&] { return calls > 0; });
     EXPECT_EQ(calls, 1);
     return error;
   }
@@ -121,6 +130,19 @@ TEST_F(Win32Launcher, MissingItemsComeBackAsFailuresNamingTheItem) {
   EXPECT_NE(revealed->find(missing), std::string::npos) << *revealed;
   // The system's own words follow the item.
   EXPECT_GT(revealed->size(), revealed->find(missing) + missing.size() + 2) << *revealed;
+}
+
+// The callers are mostly the engine's event handlers, which must not run a nested message loop,
+// and the shell's launch may run one: each launch is carried out from the loop once its caller
+// has returned, in the order asked, and answers then.
+TEST_F(Win32Launcher, LaunchesRunFromTheLoopOnceTheirCallerHasReturned) {
+  bool in_caller = true;
+  std::vector<std::pair<std::string, bool>> answered;  // by operation, with in_caller then
+  launcher->open_path(missing, [&](auto) { answered.emplace_back("open", in_caller); });
+  launcher->reveal_item_in_dir(missing, [&](auto) { answered.emplace_back("show", in_caller); });
+  in_caller = false;
+  pump_until([&] { return answered.size() == 2; });
+  EXPECT_EQ(answered, (std::vector<std::pair<std::string, bool>>{{"open", false}, {"show", false}}));
 }
 
 }  // namespace

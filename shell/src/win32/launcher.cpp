@@ -1,5 +1,9 @@
 // What opens addresses and files on Windows: the shell's own handlers, never a command line.
-// Each call answers before it returns; COM is the UI thread's (make_backend initialises it).
+// Each call is carried out from the UI thread's message loop once its caller has returned, and
+// answers then: the callers are mostly the engine's event handlers, which must not run a nested
+// message loop, and the shell's calls may run one. COM is the UI thread's (make_backend
+// initialises it).
+#include "posted_work.hpp"
 #include "system_message.hpp"
 #include "utf8.hpp"
 
@@ -11,6 +15,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,19 +68,34 @@ std::optional<std::string> show_in_folder(const std::wstring& path) {
 class ShellLauncher final : public Launcher {
 public:
   void open_url(std::string_view url, Done done) override {
-    auto why = shell_open(wide(url));
-    done(why ? std::optional(failure("open", url, *why)) : std::nullopt);
+    later("open", url, [item = wide(url)] { return shell_open(item); }, std::move(done));
   }
 
   void open_path(std::string_view path, Done done) override {
-    auto why = shell_open(windows_path(path));
-    done(why ? std::optional(failure("open", path, *why)) : std::nullopt);
+    later("open", path, [item = windows_path(path)] { return shell_open(item); }, std::move(done));
   }
 
   void reveal_item_in_dir(std::string_view path, Done done) override {
-    auto why = show_in_folder(windows_path(path));
-    done(why ? std::optional(failure("show", path, *why)) : std::nullopt);
+    later("show", path, [item = windows_path(path)] { return show_in_folder(item); },
+          std::move(done));
   }
+
+private:
+  using Launch = std::function<std::optional<std::string>()>;
+
+  void later(std::string_view action, std::string_view item, Launch launch, Done done) {
+    auto carried_out = [action = std::string(action), item = std::string(item),
+                        launch = std::move(launch), done] {
+      auto why = launch();
+      done(why ? std::optional(failure(action, item, *why)) : std::nullopt);
+    };
+    if (!work_.post(std::move(carried_out)))
+      done(failure(action, item, "the launch could not be queued (" +
+                                     system_message(GetLastError()) + ")"));
+  }
+
+  // Made on the thread of the first launch, the UI thread's.
+  win32::PostedWork work_;
 };
 
 }  // namespace
