@@ -10,6 +10,7 @@
 #include "generated_context.hpp"
 #include "standin/digest.hpp"
 #include "win32/runtime_loader.hpp"
+#include "win32/utf8.hpp"
 
 #include "assets/asset_server.hpp"
 #include "navigation/error_page.hpp"
@@ -19,13 +20,16 @@
 #include <nlohmann/json.hpp>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,7 +140,9 @@ protected:
 
   // Runs the program with the scenario's steps; a run the stand-in's own limit did not end is
   // ended after a minute.
-  Outcome play(const std::vector<std::string>& steps) {
+  // `meanwhile`, when given, runs while the program does and is given its process.
+  Outcome play(const std::vector<std::string>& steps,
+               const std::function<void(const PROCESS_INFORMATION&)>& meanwhile = {}) {
     // Files of their own for each run: wine's helper processes may keep the last run's open.
     static int runs = 0;
     const auto dir = root_ / ("run-" + std::to_string(++runs));
@@ -170,6 +176,7 @@ protected:
       return result;
     }
     CloseHandle(error_file);
+    if (meanwhile) meanwhile(process);
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
       ADD_FAILURE() << "the program outlived the stand-in's limit";
       TerminateProcess(process.hProcess, 1);
@@ -656,6 +663,96 @@ TEST_F(StandInRun, MenuBarKeysWorkWhileThePageHasTheKeyboard) {
     std::vector<json> expected;
     for (const auto& id : keys[i].ran) expected.push_back({{"event", "menu"}, {"payload", id}, {"id", listener}});
     EXPECT_EQ(deliveries(run, 7, from, to), expected);
+  }
+}
+
+// The user's download folder, as the program and the stand-in find it.
+fs::path download_folder() {
+  PWSTR folder = nullptr;
+  fs::path path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &folder)))
+    path = folder;
+  CoTaskMemFree(folder);
+  return path;
+}
+
+// The program's top-level dialogs (the system's dialog class) as they appear while it runs, each
+// answered once with the button `press`; their titles, in order.
+struct DialogAnswers {
+  int press;
+  std::vector<std::string> titles;
+
+  void operator()(const PROCESS_INFORMATION& process) {
+    struct Search {
+      DWORD process;
+      HWND found = nullptr;
+    };
+    std::set<HWND> answered;
+    // Looked for until the program ends; a dialog nobody answers leaves it to the stand-in's limit.
+    while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+      Search search{process.dwProcessId};
+      EnumWindows(
+          [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t type[32] = {};
+            GetClassNameW(window, type, 32);
+            if (owner != s.process || !IsWindowVisible(window) || std::wstring(type) != L"#32770")
+              return TRUE;
+            s.found = window;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      if (!search.found || !answered.insert(search.found).second) continue;
+      wchar_t title[256] = {};
+      GetWindowTextW(search.found, title, 256);
+      titles.push_back(casement::win32::utf8(title));
+      PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), 0);
+    }
+  }
+};
+
+// A download asks where to save it only when the person's gesture asked for its address: one a
+// page starts by itself is cancelled before anything is written, without a dialog, and the log
+// says why. The save dialog offers the cleaned name in the download folder; cancelling it writes
+// nothing, and its answer is where the engine saves.
+TEST_F(StandInRun, SavesOnlyTheDownloadsThePersonAsksForWhereTheyChoose) {
+  const std::string address = "casement://localhost/files/report";
+  const fs::path offered = download_folder() / "report.pdf";  // the engine's ".report.pdf", cleaned
+  const fs::path engine_default = download_folder() / ".report.pdf";
+  const struct {
+    const char* name;
+    std::string gesture;
+    int press;
+    std::vector<std::string> dialogs;
+    Fields answer;
+  } cases[] = {
+      {"started by the page", "-", IDOK, {}, {"download-answer", address, "cancelled"}},
+      {"asked for, then cancelled", "user", IDCANCEL, {"Save Download"},
+       {"download-answer", address, "cancelled"}},
+      {"asked for and saved", "user", IDOK, {"Save Download"},
+       {"download-answer", address, "saved", offered.string(), "handled"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(offered, ignored);
+    fs::remove(engine_default, ignored);
+    DialogAnswers dialogs{c.press, {}};
+    const auto run = play({local_top, "download\t" + address + "\t" + c.gesture + "\t.report.pdf",
+                           "close"},
+                          std::ref(dialogs));
+    expect_clean_end(run);
+    EXPECT_EQ(dialogs.titles, c.dialogs);
+    EXPECT_EQ(run.of("download-answer"), std::vector<Fields>{c.answer});
+    EXPECT_FALSE(fs::exists(engine_default));
+    EXPECT_EQ(fs::exists(offered), c.answer.size() > 3);
+    const bool logged = run.errors.find("casement: a download started by casement://localhost/"
+                                        "index.html was refused: no user gesture asked for it\n") !=
+                        std::string::npos;
+    EXPECT_EQ(logged, c.dialogs.empty()) << run.errors;
+    fs::remove(offered, ignored);
   }
 }
 

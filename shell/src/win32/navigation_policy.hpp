@@ -30,6 +30,9 @@ public:
   // the address opens in the system or not at all, and the page's window.open returns null.
   void new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
 
+  // Whether the person's gesture is fresh, for decisions of the view's own.
+  const GestureGate& gate() const { return gate_; }
+
 private:
   bool carry_out(const NavigationRequest& request);
 

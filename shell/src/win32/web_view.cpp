@@ -3,6 +3,7 @@
 #include "callback.hpp"
 #include "context_menu.hpp"
 #include "document_scripts.hpp"
+#include "downloads.hpp"
 #include "engine_text.hpp"
 #include "error_pages.hpp"
 #include "event_tokens.hpp"
@@ -213,12 +214,15 @@ private:
   void listen(ICoreWebView2* webview) {
     launches_ = std::make_unique<Launches>(host_.launcher());
     bridge_ = std::make_unique<FrameBridge>(host_, *launches_, label_, webview);
+    downloads_ = std::make_unique<Downloads>(window_, launches_->gate());
+    downloads_->listen(webview, tokens_);
     serve_local_origin(webview, environment_, host_.context(), tokens_);
     tokens_.listen(webview, &ICoreWebView2::add_NavigationStarting,
                    &ICoreWebView2::remove_NavigationStarting,
                    [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
                      UINT64 id = 0;
                      args->get_NavigationId(&id);
+                     downloads_->navigation(args);
                      if (launches_->navigation(args, std::nullopt)) bridge_->top_navigation_started(id);
                      return S_OK;
                    });
@@ -237,6 +241,7 @@ private:
                      UINT64 id = 0;
                      args->get_NavigationId(&id);
                      bridge_->top_content_loading(id);
+                     downloads_->page_changed();
                      // The address a new view would load; the error page's document is none.
                      auto source = engine_string([&](LPWSTR* out) { return sender->get_Source(out); });
                      if (source && *source != error_page_document) address_ = std::move(*source);
@@ -335,6 +340,7 @@ private:
   std::vector<Action> pending_;
   std::unique_ptr<Launches> launches_;  // the bridge's frames use it
   std::unique_ptr<FrameBridge> bridge_;
+  std::unique_ptr<Downloads> downloads_;  // uses the launches' gate
   EventTokens tokens_;
   // The address of the page's document, for a view made after the browser process ended.
   std::string address_;

@@ -183,7 +183,9 @@ void run(WebView& view, const Step& step) {
     });
   } else if (kind == "download") {
     const std::string uri = field(f, 1);
-    view.page_download(wide(uri), field(f, 2) == "user", [uri](bool cancelled) {
+    // The engine's name for the file: the address's last segment unless the step gives one.
+    const std::string name = field(f, 3, uri.substr(uri.find_last_of('/') + 1));
+    view.page_download(wide(uri), field(f, 2) == "user", wide(name), [uri](bool cancelled) {
       log().fact({"navigation", uri, cancelled ? "cancelled" : "downloaded"});
       step_done();
     });

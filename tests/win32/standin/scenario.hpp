@@ -14,7 +14,8 @@
 //   request     <sender> <URI> [context number]     a resource request; waits for its answer
 //   permission  <URI> <kind number>                 a permission request; waits for its state
 //   navigation  <URI> [user]                        the top document navigates; waits
-//   download    <URI> [user]                        the same, and the answer is a download
+//   download    <URI> [user|-] [file name]          the same, and the answer is a download of that
+//                                                   file; waits for the host's DownloadStarting
 //   new-window  <URI>                               a new-window request; waits
 //   process-failed <kind number>                    ProcessFailed of that kind
 //   key         <virtual key> [ctrl] [alt] [shift]  the key pressed and released while the page

@@ -1,5 +1,6 @@
 #include "webview.hpp"
 
+#include "downloads.hpp"
 #include "scenario.hpp"
 
 #include <algorithm>
@@ -494,8 +495,30 @@ void WebView::page_navigation(std::wstring uri, bool user, std::function<void(bo
   done(!navigate_now(uri, user));
 }
 
-void WebView::page_download(std::wstring uri, bool user, std::function<void(bool)> done) {
-  done(!navigate_now(uri, user, true));
+// ICoreWebView2_4::add_DownloadStarting: unless a handler cancels the download, it is saved to
+// ResultFilePath (by default in the download folder) once the event completes, handlers and
+// deferrals (ICoreWebView2DownloadStartingEventArgs); Handled only hides the engine's own download
+// dialog. Whether DownloadStarting comes before or after the navigation's end the reference does
+// not say: here it comes after.
+void WebView::page_download(std::wstring uri, bool user, std::wstring name,
+                            std::function<void(bool)> done) {
+  if (!navigate_now(uri, user, true)) return done(true);
+  auto operation = Ref<DownloadOperation>::adopt(new DownloadOperation(uri));
+  auto args = Ref<DownloadStartingArgs>::adopt(
+      new DownloadStartingArgs(std::move(operation), default_download_path(name)));
+  auto* answering = args.get();
+  args->when_answered([answering, uri, done = std::move(done)] {
+    if (answering->cancelled()) {
+      log().fact({"download-answer", utf8(uri), "cancelled"});
+    } else {
+      const bool saved = save_download(answering->path(), uri);
+      log().fact({"download-answer", utf8(uri), saved ? "saved" : "not-saved",
+                  utf8(answering->path()), answering->handled() ? "handled" : "engine-dialog"});
+    }
+    done(false);
+  });
+  DownloadStarting_.raise([&](auto* handler) { handler->Invoke(this, answering); });
+  args->handlers_returned();
 }
 
 // ICoreWebView2::add_ProcessFailed (COREWEBVIEW2_PROCESS_FAILED_KIND): a render process that

@@ -206,8 +206,10 @@ public:
   // A navigation of the top document the page (or the user) starts; `done` gets whether the
   // host cancelled it.
   void page_navigation(std::wstring uri, bool user, std::function<void(bool cancelled)> done);
-  // The same for a navigation whose answer turns out to be a download.
-  void page_download(std::wstring uri, bool user, std::function<void(bool cancelled)> done);
+  // The same for a navigation whose answer turns out to be a download of a file the engine names
+  // `name`; `done` runs once the host has answered DownloadStarting too.
+  void page_download(std::wstring uri, bool user, std::wstring name,
+                     std::function<void(bool cancelled)> done);
   void new_window(std::wstring uri, std::function<void(bool handled, bool given)> done);
   // ProcessFailed with `kind`. The render kinds leave the web view usable (its page is gone).
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
