@@ -56,7 +56,7 @@ TEST(RuntimeVersion, ReadsFourWholeNumbersAndNothingElse) {
   }
 }
 
-TEST(RuntimeVersion, AFolderNamedByABuildFrom1587OnIsUsable) {
+TEST(RuntimeVersion, AFolderNamedByABuildFrom3240OnIsUsable) {
   struct Case {
     const char* folder;
     std::variant<Version, std::string> expected;
@@ -66,16 +66,19 @@ TEST(RuntimeVersion, AFolderNamedByABuildFrom1587OnIsUsable) {
       "\" is not named by a version (four numbers such as 145.0.3800.47)";
   const Case cases[] = {
       {"C:\\x\\145.0.3800.47", Version{145, 0, 3800, 47}},
-      {"C:\\x\\109.0.1587.0", Version{109, 0, 1587, 0}},
-      {"C:\\x\\109.0.1588.0", Version{109, 0, 1588, 0}},
+      {"C:\\x\\135.0.3240.0", Version{135, 0, 3240, 0}},
+      {"C:\\x\\135.0.3241.0", Version{135, 0, 3241, 0}},
+      // Custom schemes (1587) without nested frames' FrameCreated (3240).
+      {"C:\\x\\134.0.3124.93",
+       "WebView2 runtime too old: found 134.0.3124.93 (build 3124), need build 3240 or newer"},
       // Only the build counts; the other numbers may be anything.
-      {"C:\\x\\999.9.1586.9999",
-       "WebView2 runtime too old: found 999.9.1586.9999 (build 1586), need build 1587 or "
+      {"C:\\x\\999.9.3239.9999",
+       "WebView2 runtime too old: found 999.9.3239.9999 (build 3239), need build 3240 or "
        "newer"},
       {"C:\\x\\120.0.1500.10",
-       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
+       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 3240 or newer"},
       {"C:\\x\\1.0.0.0",
-       "WebView2 runtime too old: found 1.0.0.0 (build 0), need build 1587 or newer"},
+       "WebView2 runtime too old: found 1.0.0.0 (build 0), need build 3240 or newer"},
       // The last component counts, after either separator; an earlier version-like one does not.
       {"Z:/tmp/runtime/145.0.3800.47", Version{145, 0, 3800, 47}},
       {"C:\\145.0.3800.47\\Application",

@@ -143,7 +143,7 @@ TEST_F(RuntimeLoader, EveryMissingPieceIsNamedInTheFailure) {
       {"too old", L"120.0.1500.10", Engine::standin,
        [](const std::string&, const std::string&) {
          return std::string("WebView2 runtime too old: found 120.0.1500.10 (build 1500), need "
-                            "build 1587 or newer");
+                            "build 3240 or newer");
        }},
       {"no engine DLL", L"145.0.3800.47", Engine::none,
        [](const std::string&, const std::string& engine) {

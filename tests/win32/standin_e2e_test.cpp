@@ -446,7 +446,7 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
        "HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\"
        "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"},
       {"too old", L"120.0.1500.10",
-       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
+       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 3240 or newer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #pragma once
 // Which installed WebView2 runtime the Windows backend can use: its version is the name of the
-// folder it is installed in, and the local origin needs custom scheme registration.
+// folder it is installed in; the local origin needs custom scheme registration, and the bridge
+// every frame reported, nested ones too.
 
 #include <cstdint>
 #include <optional>
@@ -26,8 +27,10 @@ std::optional<Version> parse_version(std::string_view text);
 
 std::string to_string(const Version& version);
 
-// Custom scheme registration, which serves the local origin, came with this build.
-inline constexpr std::uint32_t minimum_build = 1587;
+// Custom scheme registration, which serves the local origin, came with build 1587; nested
+// frames' FrameCreated (ICoreWebView2Frame7) with this one. Without it a frame inside a frame
+// is never reported, yet its documents run the page scripts: the bridge would not know who calls.
+inline constexpr std::uint32_t minimum_build = 3240;
 
 // The version of the runtime installed in `folder` (its registered path, UTF-8, without a
 // trailing separator), read from the folder's last component, when the backend can use it;
