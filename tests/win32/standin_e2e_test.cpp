@@ -446,7 +446,7 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
        "HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\"
        "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"},
       {"too old", L"120.0.1500.10",
-       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 3240 or newer"},
+       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -524,13 +524,6 @@ TEST_F(StandInRun, ShowsTheErrorPageWhenThePagesProcessFails) {
   }
 }
 
-// Ten thousand calls, each answered, and no reference left on either side.
-TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
-  const auto run = play({local_top, "counts",
-                         "repeat\t10000\ttop\t-\t" + call(7, "greet", {{"name", "again"}}),
-                         "counts", "close"});
-  expect_clean_end(run);
-  // As many objects and references after the calls as before them.
 // The engine's browser process ends and closes the web view: the window makes one new view from
 // the same environment, with every page script added before it loads the address the page had,
 // and the page there calls, listens and is answered by its own origin's rights as before. A
@@ -577,6 +570,13 @@ TEST_F(StandInRun, MakesOneNewWebViewWhenTheBrowserProcessEnds) {
   EXPECT_EQ(delivered, 1u);
 }
 
+// Ten thousand calls, each answered, and no reference left on either side.
+TEST_F(StandInRun, TenThousandCallsLeaveNoReferenceBehind) {
+  const auto run = play({local_top, "counts",
+                         "repeat\t10000\ttop\t-\t" + call(7, "greet", {{"name", "again"}}),
+                         "counts", "close"});
+  expect_clean_end(run);
+  // As many objects and references after the calls as before them.
   const auto counts = run.of("counts");
   ASSERT_EQ(counts.size(), 2u);
   EXPECT_EQ(counts[1], counts[0]);
@@ -753,6 +753,99 @@ TEST_F(StandInRun, SavesOnlyTheDownloadsThePersonAsksForWhereTheyChoose) {
                         std::string::npos;
     EXPECT_EQ(logged, c.dialogs.empty()) << run.errors;
     fs::remove(offered, ignored);
+  }
+}
+
+// The icons wine's own system tray shows (the window it makes when the display has no tray of
+// its own): windows of their own there, which hear presses as the notification area does.
+std::vector<HWND> wine_tray_icons() {
+  std::vector<HWND> icons;
+  const HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+  if (!tray) return icons;
+  for (HWND icon = FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr); icon;
+       icon = FindWindowExW(tray, icon, L"__winex11_tray_icon", nullptr))
+    if (IsWindowVisible(icon)) icons.push_back(icon);
+  return icons;
+}
+
+// A tray icon the page makes through the bridge shows in wine's system tray, and a click there
+// reaches the page's `tray` listener as the left button's click on that icon.
+TEST_F(StandInRun, TrayIconShowsInTheSystemTrayAndItsClickReachesThePage) {
+  if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "the notification area's icons are windows in wine's own tray only";
+  ASSERT_TRUE(wine_tray_icons().empty());
+  const auto message = [](std::uint64_t id, const std::string& command, const json& args) {
+    return "message\ttop\t-\t" + call(id, command, args);
+  };
+  const std::vector<std::string> steps{
+      local_top,
+      message(1, "plugin:event|listen", {{"event", "tray"}, {"handler", 9}}),
+      message(2, "plugin:image|new",
+              {{"rgba", json(std::vector<int>(16, 255))}, {"width", 2}, {"height", 2}}),
+      message(3, "plugin:tray|new", {{"options", {{"id", "status"}, {"icon", 1}, {"tooltip", "Vintrel"}}}}),
+      "wait-script\twindow.__CASEMENT__?.runCallback?.(9, ",
+      "close"};
+  std::vector<HWND> shown;
+  const auto run = play(steps, [&](const PROCESS_INFORMATION& process) {
+    // Until the icon shows (or the program ends), then a click on it, as a person's.
+    while (shown.empty() && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT)
+      shown = wine_tray_icons();
+    if (shown.empty()) return;
+    PostMessageW(shown[0], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
+    PostMessageW(shown[0], WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
+  });
+  expect_clean_end(run);
+  EXPECT_EQ(shown.size(), 1u) << "the tray showed no icon, or more than the page made";
+  const auto answers = run.answers_to("top");
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[2], (json{{"id", 3}, {"ok", true}, {"value", {2, "status"}}}));
+  const auto got = deliveries(run, 9, 0, run.facts.size());
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].at("event"), "tray");
+  EXPECT_EQ(got[0].at("id"), answers[0].at("value"));
+  json press = got[0].at("payload");
+  ASSERT_TRUE(press.at("position").at("x").is_number() && press.at("position").at("y").is_number()) << press;
+  press.erase("position");
+  EXPECT_EQ(press, (json{{"id", "status"}, {"rid", 2}, {"type", "Click"}, {"button", "Left"}}));
+  // Closing the window took the icon away.
+  EXPECT_TRUE(wine_tray_icons().empty());
+}
+
+
+// A certificate the engine cannot verify is always refused, never left to the engine's own page
+// with its way on to the site: the navigation gives way to the shell's error page for its
+// address, whose "Try again" loads it once more; a resource of the page is only cancelled. The
+// log says why.
+TEST_F(StandInRun, RefusesCertificateErrorsWithTheShellsOwnPage) {
+  const std::string address = "https://community.example.org/account";
+  const std::string retry = "message\ttop\tabout:blank\tcasement-retry";
+  const struct {
+    const char* name;
+    std::string step;
+    std::vector<Fields> shown;
+    std::vector<Fields> loads;  // by the host, after the refusal
+  } cases[] = {
+      {"the page's navigation", "certificate-error\t" + address,
+       {{"navigate-to-string",
+         digest(casement::error_page_html(casement::FailureKind::insecure, address))}},
+       {{"navigate", address}}},
+      {"a resource of the page", "certificate-error\t" + address + "\tresource", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = play({local_top, c.step, "counts", retry, "close"});
+    expect_clean_end(run);
+    EXPECT_EQ(run.of("certificate-error"),
+              (std::vector<Fields>{{"certificate-error", address, "cancelled"}}));
+    EXPECT_EQ(run.of("navigate-to-string"), c.shown);
+    std::vector<Fields> loads;
+    for (auto at = run.first("counts"); at < run.facts.size(); ++at)
+      if (run.facts[at][0] == "navigate") loads.push_back(run.facts[at]);
+    EXPECT_EQ(loads, c.loads);
+    EXPECT_NE(run.errors.find("casement: " + address +
+                              " was not loaded: its certificate is not valid\n"),
+              std::string::npos)
+        << run.errors;
   }
 }
 

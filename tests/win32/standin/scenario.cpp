@@ -30,6 +30,8 @@ struct Runner {
   HWND window = nullptr;
   // The current step waits for `awaiting` posts to `awaiting_target`.
   std::string awaiting_target;
+  // The current step waits for the host to run a script holding this text.
+  std::string awaiting_script;
   long awaiting = 0;
   // A `repeat` step's messages still to send.
   long to_send = 0;
@@ -199,14 +201,14 @@ void run(WebView& view, const Step& step) {
   } else if (kind == "process-failed") {
     view.process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(std::stoul(field(f, 1, "1"))));
     step_done();
-  } else if (kind == "key") {
-    HeldKeys held;
   } else if (kind == "browser-exited") {
     if (field(f, 1) == "last") r.window = view.parent();
     else r.awaiting_new_view = true;
     // The host's own work on it is queued before the next step.
     view.browser_process_exited();
     step_done();
+  } else if (kind == "key") {
+    HeldKeys held;
     for (std::size_t i = 2; i < f.size(); ++i) {
       held.control |= f[i] == "ctrl";
       held.alt |= f[i] == "alt";
@@ -217,6 +219,8 @@ void run(WebView& view, const Step& step) {
     else
       log().fact({"key", field(f, 1), "no-controller"});
     step_done();
+  } else if (kind == "wait-script") {
+    r.awaiting_script = field(f, 1);
   } else if (kind == "counts") {
     log_counts();
     step_done();
@@ -232,8 +236,6 @@ void run(WebView& view, const Step& step) {
   }
 }
 
-void run_next() {
-  auto& r = runner();
 // Once the last view is gone, only the steps that need no view play, on its window.
 void run_without_view(const Step& step) {
   auto& r = runner();
@@ -245,6 +247,8 @@ void run_without_view(const Step& step) {
   step_done();
 }
 
+void run_next() {
+  auto& r = runner();
   if (r.next >= r.steps.size()) return;
   if (r.view) run(*r.view, r.steps[r.next]);
   else if (r.window && !r.awaiting_new_view) run_without_view(r.steps[r.next]);
@@ -303,8 +307,6 @@ HRESULT scripted_failure(const std::string& call) {
 
 void first_navigation(WebView& view) {
   auto& r = runner();
-  if (r.started) return;
-  r.started = true;
   if (r.awaiting_new_view && !r.view) {
     r.awaiting_new_view = false;
     r.view = &view;
@@ -312,6 +314,8 @@ void first_navigation(WebView& view) {
     post(run_next);
     return;
   }
+  if (r.started) return;
+  r.started = true;
   r.view = &view;
   log_window(view.parent());
   post(run_next);
@@ -325,6 +329,13 @@ void posted(const std::string& target, const std::string&) {
     post(send_one_of_repeat);
     return;
   }
+  step_done();
+}
+
+void script_run(const std::string& text) {
+  auto& r = runner();
+  if (r.awaiting_script.empty() || text.find(r.awaiting_script) == std::string::npos) return;
+  r.awaiting_script.clear();
   step_done();
 }
 

@@ -18,12 +18,14 @@
 //                                                   file; waits for the host's DownloadStarting
 //   new-window  <URI>                               a new-window request; waits
 //   process-failed <kind number>                    ProcessFailed of that kind
-//   key         <virtual key> [ctrl] [alt] [shift]  the key pressed and released while the page
 //   browser-exited [last]                           the browser process ends: the view is closed;
 //                                                   the next steps play in the host's next view,
 //                                                   or with "last" (the host is to make none) only
 //                                                   `close` and `counts`, on its window
+//   key         <virtual key> [ctrl] [alt] [shift]  the key pressed and released while the page
 //                                                   has the keyboard, the modifiers held
+//   wait-script <text>                              waits for the host to run a script holding
+//                                                   <text> (a page waiting for an event)
 //   window                                          logs the parent window's title and size
 //   counts                                          logs the objects alive and references held
 //   close                                           WM_CLOSE to the controller's parent window
@@ -49,6 +51,8 @@ HRESULT scripted_failure(const std::string& call);
 void first_navigation(WebView& view);
 // The host posted `text` to `target` ("top" or a frame's id).
 void posted(const std::string& target, const std::string& text);
+// The host ran `text` in the top document.
+void script_run(const std::string& text);
 // `view` is closed: its steps stop.
 void view_closed(WebView& view);
 // The last lines: the stand-in's objects still alive, the references it still holds on the

@@ -296,6 +296,7 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
   // Short scripts also as text, so a test can read what the host ran.
   const auto text = utf8(script);
   log().fact({"execute-script", digest(text), text.size() <= 512 ? text : std::string()});
+  script_run(text);
   // No script engine here: a script's value is always null.
   if (handler) {
     standin::post([handler = Held<ICoreWebView2ExecuteScriptCompletedHandler>(handler)] {

@@ -213,10 +213,10 @@ public:
   void new_window(std::wstring uri, std::function<void(bool handled, bool given)> done);
   // ProcessFailed with `kind`. The render kinds leave the web view usable (its page is gone).
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
-
-private:
   // The browser process ended: ProcessFailed of the browser kind, and the view is closed.
   void browser_process_exited();
+
+private:
   void* find(REFIID id) override;
   HRESULT post(const char* kind, LPCWSTR text);
   // NavigationStarting, then (unless cancelled) ContentLoading and NavigationCompleted; a
