@@ -28,7 +28,62 @@ std::optional<FailureKind> page_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 // What one view's error page knows: the address it stands in for, while it is shown.
 struct ErrorPage {
   std::optional<std::string> failed_address;
+  // The top document's last navigation failed on its certificate: the certificate error the
+  // engine raises next is that navigation's (ICoreWebView2_14::add_ServerCertificateErrorDetected).
+  bool navigation_failed_on_certificate = false;
 };
+
+bool certificate_status(COREWEBVIEW2_WEB_ERROR_STATUS status) {
+  switch (status) {
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT:
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED:
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CLIENT_CERTIFICATE_CONTAINS_ERRORS:
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED:
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* certificate_fault(COREWEBVIEW2_WEB_ERROR_STATUS status) {
+  switch (status) {
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT:
+      return "does not name this site";
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED: return "has expired";
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED: return "was revoked";
+    case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID: return "is not valid";
+    default: return "could not be verified";
+  }
+}
+
+// Every certificate the engine cannot verify is refused: never the engine's own page, whose way
+// on would show the site, nor an exception it would remember. A navigation's gives way to the
+// shell's error page for its address; a resource of the page is only cancelled.
+void refuse_certificate_errors(ICoreWebView2* webview, const std::shared_ptr<ErrorPage>& page,
+                               EventTokens& tokens) {
+  ComPtr<ICoreWebView2_14> with_certificates;
+  if (FAILED(ComPtr<ICoreWebView2>(webview).As(&with_certificates)) || !with_certificates) {
+    std::fprintf(stderr, "casement: this runtime cannot refuse certificate errors itself\n");
+    return;
+  }
+  tokens.listen(
+      with_certificates.Get(), &ICoreWebView2_14::add_ServerCertificateErrorDetected,
+      &ICoreWebView2_14::remove_ServerCertificateErrorDetected,
+      [page](ICoreWebView2* sender, ICoreWebView2ServerCertificateErrorDetectedEventArgs* args) {
+        args->put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL);
+        auto status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+        args->get_ErrorStatus(&status);
+        const auto address =
+            engine_string([&](LPWSTR* out) { return args->get_RequestUri(out); }).value_or("");
+        std::fprintf(stderr, "casement: %s was not loaded: its certificate %s\n", address.c_str(),
+                     certificate_fault(status));
+        if (!std::exchange(page->navigation_failed_on_certificate, false)) return S_OK;
+        page->failed_address = address;
+        sender->NavigateToString(wide(error_page_html(FailureKind::insecure, address)).c_str());
+        return S_OK;
+      });
+}
 
 }  // namespace
 
@@ -68,12 +123,18 @@ void show_error_pages(ICoreWebView2* webview, EventTokens& tokens) {
   // Any other document in the view ends the error page's part.
   tokens.listen(webview, &ICoreWebView2::add_NavigationCompleted,
                 &ICoreWebView2::remove_NavigationCompleted,
-                [page](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
+                [page](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+                  BOOL success = TRUE;
+                  auto status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+                  args->get_IsSuccess(&success);
+                  args->get_WebErrorStatus(&status);
+                  page->navigation_failed_on_certificate = !success && certificate_status(status);
                   const auto source =
                       engine_string([&](LPWSTR* out) { return sender->get_Source(out); });
                   if (source != error_page_document) page->failed_address.reset();
                   return S_OK;
                 });
+  refuse_certificate_errors(webview, page, tokens);
 }
 
 std::string error_page_retry_script() {

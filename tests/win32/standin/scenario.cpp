@@ -191,6 +191,12 @@ void run(WebView& view, const Step& step) {
       log().fact({"navigation", uri, cancelled ? "cancelled" : "downloaded"});
       step_done();
     });
+  } else if (kind == "certificate-error") {
+    const std::string uri = field(f, 1);
+    view.certificate_error(wide(uri), field(f, 2) != "resource", [uri](const char* outcome) {
+      log().fact({"certificate-error", uri, outcome});
+      step_done();
+    });
   } else if (kind == "new-window") {
     const std::string uri = field(f, 1);
     view.new_window(wide(uri), [uri](bool handled, bool given) {

@@ -17,6 +17,9 @@
 //   download    <URI> [user|-] [file name]          the same, and the answer is a download of that
 //                                                   file; waits for the host's DownloadStarting
 //   new-window  <URI>                               a new-window request; waits
+//   certificate-error <URI> [resource]              the top document's navigation to <URI> (or a
+//                                                   resource of the page) meets a certificate the
+//                                                   engine cannot verify; waits for the answer
 //   process-failed <kind number>                    ProcessFailed of that kind
 //   browser-exited [last]                           the browser process ends: the view is closed;
 //                                                   the next steps play in the host's next view,

@@ -1,5 +1,6 @@
 #include "webview.hpp"
 
+#include "certificate_errors.hpp"
 #include "downloads.hpp"
 #include "scenario.hpp"
 
@@ -397,7 +398,8 @@ void WebView::close() {
                      NewWindowRequested_.size() + DocumentTitleChanged_.size() +
                      ContainsFullScreenElementChanged_.size() + WebResourceRequested_.size() +
                      WindowCloseRequested_.size() + DOMContentLoaded_.size() +
-                     FrameCreated_.size() + DownloadStarting_.size();
+                     FrameCreated_.size() + DownloadStarting_.size() +
+                     ServerCertificateErrorDetected_.size();
   for (const auto& [name, frame] : frames_) left += frame->handler_count();
   // How many handlers the host had not removed: closing lets go of them all, as documented.
   log().fact({"closed", "handlers-registered", number(static_cast<long long>(left))});
@@ -420,6 +422,7 @@ void WebView::close() {
   DOMContentLoaded_.clear();
   FrameCreated_.clear();
   DownloadStarting_.clear();
+  ServerCertificateErrorDetected_.clear();
   for (const auto& [name, frame] : frames_) frame->drop_handlers();
   frames_.clear();
   view_closed(*this);
@@ -519,6 +522,43 @@ void WebView::page_download(std::wstring uri, bool user, std::wstring name,
     done(false);
   });
   DownloadStarting_.raise([&](auto* handler) { handler->Invoke(this, answering); });
+  args->handlers_returned();
+}
+
+// ICoreWebView2_14::add_ServerCertificateErrorDetected: raised for any web resource whose server
+// certificate cannot be verified; for a navigation, NavigationCompleted has first reported it
+// failed with a certificate status. The Action is read once the handlers and their deferrals are
+// done (COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION): DEFAULT shows the engine's TLS interstitial
+// for a navigation and cancels any other request, CANCEL cancels the request, ALWAYS_ALLOW goes on
+// with the certificate. What the view shows after a navigation's CANCEL the reference does not say.
+void WebView::certificate_error(std::wstring uri, bool navigation,
+                                std::function<void(const char*)> done) {
+  const auto status = COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID;
+  if (navigation) {
+    const UINT64 id = ++next_navigation_;
+    auto starting = Ref<NavigationStartingArgs>::adopt(new NavigationStartingArgs(uri, false, id));
+    NavigationStarting_.raise([&](auto* handler) { handler->Invoke(this, starting.get()); });
+    const bool cancelled = starting->cancelled();
+    auto failed = Ref<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(
+        false, id, cancelled ? COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED : status));
+    NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, failed.get()); });
+    if (cancelled) return done("navigation-cancelled");
+  }
+  auto args = Ref<CertificateErrorArgs>::adopt(new CertificateErrorArgs(uri, status));
+  auto* answering = args.get();
+  args->when_answered([view = Ref<WebView>::share(this), answering, navigation, uri,
+                       done = std::move(done)] {
+    switch (answering->action()) {
+      case COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW:
+        if (navigation) view->source_ = uri;
+        return done(navigation ? "site-shown" : "loaded");
+      case COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL:
+        return done("cancelled");
+      default:
+        return done(navigation ? "interstitial" : "cancelled");
+    }
+  });
+  ServerCertificateErrorDetected_.raise([&](auto* handler) { handler->Invoke(this, answering); });
   args->handlers_returned();
 }
 

@@ -160,6 +160,7 @@ public:
   STANDIN_EVENT(DOMContentLoaded, ICoreWebView2DOMContentLoadedEventHandler)
   STANDIN_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler)
   STANDIN_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
+  STANDIN_EVENT(ServerCertificateErrorDetected, ICoreWebView2ServerCertificateErrorDetectedEventHandler)
 #undef STANDIN_EVENT
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
@@ -208,6 +209,10 @@ public:
   void page_navigation(std::wstring uri, bool user, std::function<void(bool cancelled)> done);
   // The same for a navigation whose answer turns out to be a download of a file the engine names
   // `name`; `done` runs once the host has answered DownloadStarting too.
+  // A server certificate that fails verification, for a navigation of the top document or for
+  // another resource; `done` gets what the engine does once the host has answered.
+  void certificate_error(std::wstring uri, bool navigation,
+                         std::function<void(const char* outcome)> done);
   void page_download(std::wstring uri, bool user, std::wstring name,
                      std::function<void(bool cancelled)> done);
   void new_window(std::wstring uri, std::function<void(bool handled, bool given)> done);
@@ -255,6 +260,7 @@ private:
   Handlers<ICoreWebView2DOMContentLoadedEventHandler> DOMContentLoaded_;
   Handlers<ICoreWebView2FrameCreatedEventHandler> FrameCreated_;
   Handlers<ICoreWebView2DownloadStartingEventHandler> DownloadStarting_;
+  Handlers<ICoreWebView2ServerCertificateErrorDetectedEventHandler> ServerCertificateErrorDetected_;
 };
 
 class Controller final : public Counted<ControllerSlots> {
