@@ -9,6 +9,8 @@
 # templates in host/packaging/, and the record's icons in the hicolor theme's layout (named by
 # VINTREL_IDENTIFIER from cmake/record.cmake; the icons' sizes are known only to the run).
 # contextgen runs on the build machine: a cross build uses the native build's (VINTREL_CONTEXTGEN).
+# A Windows build generates for Windows (--target windows), whose backend refuses some window
+# settings that the Linux one carries out.
 function(generate_context out)
   if(CMAKE_CROSSCOMPILING)
     set(contextgen "${VINTREL_CONTEXTGEN}")
@@ -26,6 +28,10 @@ function(generate_context out)
   foreach(script IN LISTS GC_PLUGIN_SCRIPTS)
     list(APPEND extra --plugin-script "${script}")
   endforeach()
+  # The backend the context goes into: its window settings are checked against it.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    list(APPEND extra --target windows)
+  endif()
   set(outputs "${out}")
   if(GC_WINDOWS_RESOURCES)
     list(APPEND extra --windows-resources "${GC_WINDOWS_RESOURCES}")

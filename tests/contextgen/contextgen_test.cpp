@@ -177,6 +177,50 @@ TEST_F(Contextgen, SettingsTheShellDoesNotCarryOutAreBuildErrorsWhenOn) {
   EXPECT_TRUE(fs::exists(output()));
 }
 
+// Window settings the Windows backend does not carry out fail a build for Windows, naming the
+// setting and the platform; the Linux build of the same record carries them out and builds, and so
+// does the product's own record for both.
+TEST_F(Contextgen, WindowSettingsWindowsDoesNotCarryOutAreBuildErrorsForWindowsOnly) {
+  const auto window = [](const char* key, json value) {
+    return [key, value](json& c) { c["app"]["windows"][0][key] = value; };
+  };
+  const Broken cases[] = {
+      {"transparent", window("transparent", true), "app.conf.json",
+       "app.windows[0].transparent is not supported by this shell on Windows"},
+      {"see-through background", window("backgroundColor", {32, 48, 64, 128}), "app.conf.json",
+       "app.windows[0].backgroundColor is not supported by this shell on Windows"},
+      {"every workspace", window("visibleOnAllWorkspaces", true), "app.conf.json",
+       "app.windows[0].visibleOnAllWorkspaces is not supported by this shell on Windows"},
+      {"incognito", window("incognito", true), "app.conf.json",
+       "app.windows[0].incognito is not supported by this shell on Windows"},
+  };
+  for (const auto& c : cases) {
+    expect_build_error(c, {"--target", "windows"});
+    json config = config_;
+    c.change(config);
+    for (const auto& linux : std::vector<std::vector<std::string>>{{}, {"--target", "linux"}}) {
+      const auto exit = generate(config.dump(), linux);
+      EXPECT_EQ(exit.status, 0) << c.what << ": " << exit.err;
+    }
+  }
+  // What Windows carries out, and an opaque background colour, build for it.
+  json config = config_;
+  for (const auto& [key, value] :
+       std::vector<std::pair<std::string, json>>{{"backgroundColor", {32, 48, 64}}, {"skipTaskbar", true},
+                                                 {"alwaysOnBottom", true}, {"windowClassname", "vintrel"},
+                                                 {"theme", "dark"}, {"transparent", false}, {"incognito", false}})
+    config["app"]["windows"][0][key] = value;
+  auto exit = generate(config.dump(), {"--target", "windows"});
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  for (const char* target : {"linux", "windows"}) {
+    exit = generate_from(source_dir / "host/app.conf.json", {"--target", target});
+    EXPECT_EQ(exit.status, 0) << target << ": " << exit.err;
+  }
+  exit = generate(config_.dump(), {"--target", "macos"});
+  EXPECT_EQ(exit.status, 2);
+  EXPECT_NE(exit.err.find("--target takes linux or windows"), std::string::npos) << exit.err;
+}
+
 // The Windows image's resources come from the same record and icon as the context; what the
 // version resource cannot hold fails the build, and nothing is written.
 TEST_F(Contextgen, WindowsResourcesFromTheRecordOrABuildError) {

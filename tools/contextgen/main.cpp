@@ -9,6 +9,7 @@
 #include "icon_emit.hpp"
 #include "inputs.hpp"
 #include "policy_emit.hpp"
+#include "target_settings.hpp"
 #include "windows_resources.hpp"
 #include "write_file.hpp"
 
@@ -38,6 +39,7 @@ struct Options {
   fs::path desktop_files;      // receives share/: desktop entry, metainfo, hicolor icons
   fs::path desktop_templates;  // desktop-entry.in and metainfo.xml.in
   std::string ns = "app";
+  Target target = Target::gtk;
   std::vector<std::pair<std::string, std::string>> window_urls;
   std::vector<fs::path> plugin_scripts;
 };
@@ -47,7 +49,8 @@ struct Options {
             << "usage: contextgen --config FILE --permissions DIR --namespace NS --output FILE\n"
                "                  [--capabilities DIR] [--depfile FILE] [--window-url LABEL=URL]...\n"
                "                  [--plugin-script FILE]... [--windows-resources FILE.rc]\n"
-               "                  [--desktop-files OUTDIR --desktop-templates DIR]\n";
+               "                  [--desktop-files OUTDIR --desktop-templates DIR]\n"
+               "                  [--target linux|windows]\n";
   std::exit(2);
 }
 
@@ -67,6 +70,11 @@ Options parse_options(int argc, char** argv) {
     else if (arg == "--desktop-files") o.desktop_files = value;
     else if (arg == "--desktop-templates") o.desktop_templates = value;
     else if (arg == "--plugin-script") o.plugin_scripts.emplace_back(value);
+    else if (arg == "--target") {
+      const auto target = target_named(value);
+      if (!target) usage("--target takes linux or windows");
+      o.target = *target;
+    }
     else if (arg == "--window-url") {
       const auto eq = value.find('=');
       if (eq == std::string::npos) usage("--window-url takes LABEL=URL");
@@ -134,6 +142,7 @@ void run(const Options& options) {
   Inputs inputs;
   auto document = parse_config(inputs.read_json(options.config), options.config);
   override_window_urls(document, options);
+  refuse_unsupported_on(options.target, document.config, options.config);
   const fs::path base = options.config.parent_path();
 
   std::vector<Section> sections;
