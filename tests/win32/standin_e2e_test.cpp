@@ -850,41 +850,4 @@ TEST_F(StandInRun, RefusesCertificateErrorsWithTheShellsOwnPage) {
 }
 
 
-// A certificate the engine cannot verify is always refused, never left to the engine's own page
-// with its way on to the site: the navigation gives way to the shell's error page for its
-// address, whose "Try again" loads it once more; a resource of the page is only cancelled. The
-// log says why.
-TEST_F(StandInRun, RefusesCertificateErrorsWithTheShellsOwnPage) {
-  const std::string address = "https://community.example.org/account";
-  const std::string retry = "message\ttop\tabout:blank\tcasement-retry";
-  const struct {
-    const char* name;
-    std::string step;
-    std::vector<Fields> shown;
-    std::vector<Fields> loads;  // by the host, after the refusal
-  } cases[] = {
-      {"the page's navigation", "certificate-error\t" + address,
-       {{"navigate-to-string",
-         digest(casement::error_page_html(casement::FailureKind::insecure, address))}},
-       {{"navigate", address}}},
-      {"a resource of the page", "certificate-error\t" + address + "\tresource", {}, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto run = play({local_top, c.step, "counts", retry, "close"});
-    expect_clean_end(run);
-    EXPECT_EQ(run.of("certificate-error"),
-              (std::vector<Fields>{{"certificate-error", address, "cancelled"}}));
-    EXPECT_EQ(run.of("navigate-to-string"), c.shown);
-    std::vector<Fields> loads;
-    for (auto at = run.first("counts"); at < run.facts.size(); ++at)
-      if (run.facts[at][0] == "navigate") loads.push_back(run.facts[at]);
-    EXPECT_EQ(loads, c.loads);
-    EXPECT_NE(run.errors.find("casement: " + address +
-                              " was not loaded: its certificate is not valid\n"),
-              std::string::npos)
-        << run.errors;
-  }
-}
-
 }  // namespace
