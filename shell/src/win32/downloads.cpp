@@ -105,11 +105,9 @@ void Downloads::navigation(ICoreWebView2NavigationStartingEventArgs* args) {
 void Downloads::page_changed() { desk_->record.page_changed(); }
 
 void Downloads::listen(ICoreWebView2* webview, EventTokens& tokens) {
+  // Every runtime the backend starts has it (version/runtime_version.hpp's minimum build).
   ComPtr<ICoreWebView2_4> with_downloads;
-  if (FAILED(ComPtr<ICoreWebView2>(webview).As(&with_downloads)) || !with_downloads) {
-    std::fprintf(stderr, "casement: this runtime reports no downloads to decide\n");
-    return;
-  }
+  if (FAILED(ComPtr<ICoreWebView2>(webview).As(&with_downloads))) return;
   tokens.listen(
       with_downloads.Get(), &ICoreWebView2_4::add_DownloadStarting,
       &ICoreWebView2_4::remove_DownloadStarting,

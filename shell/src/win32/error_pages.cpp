@@ -62,11 +62,9 @@ const char* certificate_fault(COREWEBVIEW2_WEB_ERROR_STATUS status) {
 // shell's error page for its address; a resource of the page is only cancelled.
 void refuse_certificate_errors(ICoreWebView2* webview, const std::shared_ptr<ErrorPage>& page,
                                EventTokens& tokens) {
+  // Every runtime the backend starts has it (version/runtime_version.hpp's minimum build).
   ComPtr<ICoreWebView2_14> with_certificates;
-  if (FAILED(ComPtr<ICoreWebView2>(webview).As(&with_certificates)) || !with_certificates) {
-    std::fprintf(stderr, "casement: this runtime cannot refuse certificate errors itself\n");
-    return;
-  }
+  if (FAILED(ComPtr<ICoreWebView2>(webview).As(&with_certificates))) return;
   tokens.listen(
       with_certificates.Get(), &ICoreWebView2_14::add_ServerCertificateErrorDetected,
       &ICoreWebView2_14::remove_ServerCertificateErrorDetected,

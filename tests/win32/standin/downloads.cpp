@@ -7,11 +7,17 @@
 
 namespace standin {
 
-HRESULT DownloadStartingArgs::get_Cancel(BOOL* value) {
+namespace {
+
+HRESULT read(bool flag, BOOL* value) {
   if (!value) return E_POINTER;
-  *value = cancel_;
+  *value = flag;
   return S_OK;
 }
+
+}  // namespace
+
+HRESULT DownloadStartingArgs::get_Cancel(BOOL* value) { return read(cancel_, value); }
 HRESULT DownloadStartingArgs::put_Cancel(BOOL value) {
   cancel_ = value != FALSE;
   return S_OK;
@@ -21,11 +27,7 @@ HRESULT DownloadStartingArgs::put_ResultFilePath(LPCWSTR value) {
   path_ = value;
   return S_OK;
 }
-HRESULT DownloadStartingArgs::get_Handled(BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = handled_;
-  return S_OK;
-}
+HRESULT DownloadStartingArgs::get_Handled(BOOL* value) { return read(handled_, value); }
 HRESULT DownloadStartingArgs::put_Handled(BOOL value) {
   handled_ = value != FALSE;
   return S_OK;
