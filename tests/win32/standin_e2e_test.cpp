@@ -446,7 +446,7 @@ TEST_F(StandInRun, EndsWith101WithoutAUsableRuntime) {
        "HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\"
        "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"},
       {"too old", L"120.0.1500.10",
-       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 1587 or newer"},
+       "WebView2 runtime too old: found 120.0.1500.10 (build 1500), need build 3240 or newer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -568,6 +568,18 @@ TEST_F(StandInRun, MakesOneNewWebViewWhenTheBrowserProcessEnds) {
     if (emitted && fact[0] == "execute-script") ++delivered;
   }
   EXPECT_EQ(delivered, 1u);
+}
+
+// The engine is told when the window moves, which it does not watch itself.
+TEST_F(StandInRun, TellsTheEngineWhenTheWindowMoves) {
+  const auto run = play({"move\t40\t30", "close"});
+  expect_clean_end(run);
+  bool moved = false, told = false;
+  for (const auto& fact : run.facts) {
+    if (fact[0] == "step") moved = fact[2].rfind("move", 0) == 0;
+    if (moved && fact[0] == "parent-moved") told = true;
+  }
+  EXPECT_TRUE(told);
 }
 
 // Ten thousand calls, each answered, and no reference left on either side.

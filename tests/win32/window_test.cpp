@@ -53,8 +53,10 @@ public:
   std::vector<RECT> fits;
   std::vector<std::string> scripts;
   int focused = 0;
+  int moves = 0;
 
   void fit(const RECT& client) override { fits.push_back(client); }
+  void moved() override { ++moves; }
   void focus() override { ++focused; }
   void close() override { log_.push_back("close " + label_); }
   std::string window_label() const override { return label_; }
@@ -228,6 +230,44 @@ TEST_F(Win32Windows, ResizingRefitsTheView) {
   SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   const RECT area = client(window);
   ASSERT_LT(area.right, 700);  // the frame took its part
+  EXPECT_TRUE(EqualRect(&view_of(window)->fits.back(), &area));
+}
+
+// The engine is told of every move of its window, which it does not watch itself.
+TEST_F(Win32Windows, MovingTellsTheView) {
+  create_window(vintrel_main(), std::nullopt);
+  HWND window = handle("main");
+  FakeView* view = view_of(window);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int before = view->moves;
+  SetWindowPos(window, nullptr, frame.left + 40, frame.top + 30, 0, 0,
+               SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(view->moves, before + 1);
+}
+
+// Moved to a monitor of another DPI, the window takes the frame the system suggests for it, and
+// the view fills the new client area in physical pixels.
+TEST_F(Win32Windows, ANewDpiTakesTheSuggestedFrameAndRefitsTheView) {
+  auto entry = vintrel_main();
+  entry.width = 600;
+  entry.height = 400;
+  create_window(entry, std::nullopt);
+  HWND window = handle("main");
+  // Only a per-monitor aware window is told of a new DPI, and sized in physical pixels.
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window)),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const RECT suggested{frame.left + 10, frame.top + 20,
+                       frame.left + 10 + (frame.right - frame.left) * 3 / 2,
+                       frame.top + 20 + (frame.bottom - frame.top) * 3 / 2};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT now{};
+  GetWindowRect(window, &now);
+  EXPECT_TRUE(EqualRect(&now, &suggested));
+  const RECT area = client(window);
+  EXPECT_GT(area.right, physical(600, made_window("main")->scale()));
   EXPECT_TRUE(EqualRect(&view_of(window)->fits.back(), &area));
 }
 

@@ -18,6 +18,9 @@ class BrowserView : public backend::Webview {
 public:
   // The window's client area changed size or position (physical pixels).
   virtual void fit(const RECT& client) = 0;
+  // The window moved on the screen: the engine places its own pop-ups and reads accessibility
+  // positions from the window's place, which it is not told of otherwise.
+  virtual void moved() = 0;
   // The window is being destroyed: the view lets go of the engine's objects first.
   virtual void close() = 0;
   // The window was activated or given the keyboard: the page takes it, as the engine does not

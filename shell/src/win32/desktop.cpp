@@ -26,6 +26,11 @@ double monitor_scale(HMONITOR monitor) {
   return x / base_dpi;
 }
 
+double window_scale(HWND window) {
+  const UINT dpi = GetDpiForWindow(window);
+  return dpi ? dpi / base_dpi : 1;
+}
+
 backend::Rect logical(const RECT& physical, double scale) {
   return {{scaled_down(physical.left, scale), scaled_down(physical.top, scale)},
           {scaled_down(physical.right - physical.left, scale),

@@ -15,6 +15,8 @@ inline constexpr double base_dpi = 96;
 
 // A monitor's scale: its effective DPI over the base one.
 double monitor_scale(HMONITOR monitor);
+// A window's scale: the DPI of the monitor it is on (per-monitor awareness) over the base one.
+double window_scale(HWND window);
 
 // Physical pixels to logical ones at `scale`, rounded to the nearest.
 backend::Rect logical(const RECT& physical, double scale);

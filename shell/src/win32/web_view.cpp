@@ -2,6 +2,7 @@
 
 #include "callback.hpp"
 #include "context_menu.hpp"
+#include "desktop.hpp"
 #include "document_scripts.hpp"
 #include "downloads.hpp"
 #include "engine_text.hpp"
@@ -47,12 +48,8 @@ public:
             {logical(bounds_.right - bounds_.left), logical(bounds_.bottom - bounds_.top)}};
   }
 
-  double scale() const override {
-    HDC screen = GetDC(window_);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(window_, screen);
-    return dpi > 0 ? dpi / 96.0 : 1.0;
-  }
+  // The window's own: a screen's device context gives the system's DPI, not its monitor's.
+  double scale() const override { return window_scale(window_); }
 
   // The engine can open its inspector but offers no call to close it: the inspector's own window
   // closes it.
@@ -86,6 +83,10 @@ public:
   void fit(const RECT& client) override {
     bounds_ = client;
     if (controller_) controller_->put_Bounds(client);
+  }
+
+  void moved() override {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
   }
 
   void focus() override {

@@ -177,6 +177,9 @@ NativeWindow::~NativeWindow() {
 LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<NativeWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    case WM_MOVE:
+      if (view_) view_->moved();
+      return 0;
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
@@ -323,10 +326,7 @@ std::string NativeWindow::title() const {
   return utf8(text);
 }
 
-double NativeWindow::scale() const {
-  const UINT dpi = window_ ? GetDpiForWindow(window_) : 0;
-  return dpi ? dpi / base_dpi : 1;
-}
+double NativeWindow::scale() const { return window_ ? window_scale(window_) : 1; }
 
 backend::Rect NativeWindow::outer() const {
   RECT frame{};

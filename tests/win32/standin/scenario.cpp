@@ -236,6 +236,10 @@ void run(WebView& view, const Step& step) {
   } else if (kind == "close") {
     PostMessageW(view.parent(), WM_CLOSE, 0, 0);
     step_done();
+  } else if (kind == "move") {
+    SetWindowPos(view.parent(), nullptr, std::stoi(field(f, 1, "0")), std::stoi(field(f, 2, "0")),
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    step_done();
   } else {
     log().fact({"unknown-step", step.line});
     step_done();

@@ -32,6 +32,7 @@
 //   window                                          logs the parent window's title and size
 //   counts                                          logs the objects alive and references held
 //   close                                           WM_CLOSE to the controller's parent window
+//   move        <x> <y>                             the parent window moves there (screen pixels)
 //
 // Once the limit passes, the stand-in logs `timeout` with the step it was on and closes the
 // window (or ends the process when there is none), so a test never hangs.

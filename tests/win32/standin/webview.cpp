@@ -570,6 +570,21 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   ProcessFailed_.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
 }
 
+// COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: "the WebView automatically moves to
+// the Closed state", and the host must make a new one; after ICoreWebView2Controller::Close every
+// method fails. The reference does not say whether the view still answers while ProcessFailed's
+// handlers run: here it is closed first, so it refuses them too. The environment stays usable: a
+// new browser process may be bound to it (ICoreWebView2Environment5::add_BrowserProcessExited).
+void WebView::browser_process_exited() {
+  if (closed_) return;
+  log().fact({"browser-exited"});
+  const auto handlers = ProcessFailed_;  // closing lets go of them
+  close();
+  auto args = Ref<ProcessFailedArgs>::adopt(
+      new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED));
+  handlers.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
+}
+
 void WebView::new_window(std::wstring uri, std::function<void(bool, bool)> done) {
   auto args = Ref<NewWindowArgs>::adopt(new NewWindowArgs(std::move(uri)));
   auto* answering = args.get();
@@ -593,21 +608,6 @@ Controller::~Controller() {
   view_->shown_by(nullptr);
   view_->close();
 }
-// COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: "the WebView automatically moves to
-// the Closed state", and the host must make a new one; after ICoreWebView2Controller::Close every
-// method fails. The reference does not say whether the view still answers while ProcessFailed's
-// handlers run: here it is closed first, so it refuses them too. The environment stays usable: a
-// new browser process may be bound to it (ICoreWebView2Environment5::add_BrowserProcessExited).
-void WebView::browser_process_exited() {
-  if (closed_) return;
-  log().fact({"browser-exited"});
-  const auto handlers = ProcessFailed_;  // closing lets go of them
-  close();
-  auto args = Ref<ProcessFailedArgs>::adopt(
-      new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED));
-  handlers.raise([&](auto* handler) { handler->Invoke(this, args.get()); });
-}
-
 
 HRESULT Controller::get_IsVisible(BOOL* value) {
   if (!value) return E_POINTER;
@@ -717,8 +717,13 @@ HRESULT Controller::get_ParentWindow(HWND* value) {
   return S_OK;
 }
 HRESULT Controller::put_ParentWindow(HWND) { return E_NOTIMPL; }
+// ICoreWebView2Controller::NotifyParentWindowPositionChanged: the host tells the engine that its
+// window moved, "for accessibility and certain dialogs"; the engine does not watch the window
+// itself. Each notice is logged.
 HRESULT Controller::NotifyParentWindowPositionChanged() {
-  return view_->closed() ? closed_state : S_OK;
+  if (view_->closed()) return closed_state;
+  log().fact({"parent-moved"});
+  return S_OK;
 }
 HRESULT Controller::Close() {
   log().fact({"controller", "close"});
