@@ -689,20 +689,22 @@ fs::path download_folder() {
 }
 
 // The program's top-level dialogs (the system's dialog class) as they appear while it runs, each
-// answered once with the button `press`; their titles, in order.
+// answered once, in turn, with the next of `presses` (Cancel when none is left); their titles, in
+// order.
 struct DialogAnswers {
-  int press;
+  std::vector<int> presses;
   std::vector<std::string> titles;
 
   void operator()(const PROCESS_INFORMATION& process) {
     struct Search {
       DWORD process;
+      const std::set<HWND>& answered;
       HWND found = nullptr;
     };
     std::set<HWND> answered;
     // Looked for until the program ends; a dialog nobody answers leaves it to the stand-in's limit.
     while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
-      Search search{process.dwProcessId};
+      Search search{process.dwProcessId, answered};
       EnumWindows(
           [](HWND window, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
@@ -710,16 +712,19 @@ struct DialogAnswers {
             GetWindowThreadProcessId(window, &owner);
             wchar_t type[32] = {};
             GetClassNameW(window, type, 32);
-            if (owner != s.process || !IsWindowVisible(window) || std::wstring(type) != L"#32770")
+            if (owner != s.process || !IsWindowVisible(window) ||
+                std::wstring(type) != L"#32770" || s.answered.count(window))
               return TRUE;
             s.found = window;
             return FALSE;
           },
           reinterpret_cast<LPARAM>(&search));
-      if (!search.found || !answered.insert(search.found).second) continue;
+      if (!search.found) continue;
+      answered.insert(search.found);
       wchar_t title[256] = {};
       GetWindowTextW(search.found, title, 256);
       titles.push_back(casement::win32::utf8(title));
+      const int press = titles.size() <= presses.size() ? presses[titles.size() - 1] : IDCANCEL;
       PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), 0);
     }
   }
@@ -727,43 +732,54 @@ struct DialogAnswers {
 
 // A download asks where to save it only when the person's gesture asked for its address: one a
 // page starts by itself is cancelled before anything is written, without a dialog, and the log
-// says why. The save dialog offers the cleaned name in the download folder; cancelling it writes
-// nothing, and its answer is where the engine saves.
+// says why. The save dialog offers the cleaned name in the download folder and asks before
+// replacing a file there; cancelling it writes nothing, and its answer is where the engine saves.
 TEST_F(StandInRun, SavesOnlyTheDownloadsThePersonAsksForWhereTheyChoose) {
   const std::string address = "casement://localhost/files/report";
   const fs::path offered = download_folder() / "report.pdf";  // the engine's ".report.pdf", cleaned
   const fs::path engine_default = download_folder() / ".report.pdf";
+  const std::string kept = "a file of the person's";
+  const Fields saved{"download-answer", address, "saved", offered.string(), "handled"};
+  const Fields cancelled{"download-answer", address, "cancelled"};
   const struct {
     const char* name;
     std::string gesture;
-    int press;
-    std::vector<std::string> dialogs;
+    bool file_there;
+    std::vector<int> presses;
+    std::size_t dialogs;
     Fields answer;
   } cases[] = {
-      {"started by the page", "-", IDOK, {}, {"download-answer", address, "cancelled"}},
-      {"asked for, then cancelled", "user", IDCANCEL, {"Save Download"},
-       {"download-answer", address, "cancelled"}},
-      {"asked for and saved", "user", IDOK, {"Save Download"},
-       {"download-answer", address, "saved", offered.string(), "handled"}},
+      {"started by the page", "-", false, {}, 0, cancelled},
+      {"asked for, then cancelled", "user", false, {IDCANCEL}, 1, cancelled},
+      {"asked for and saved", "user", false, {IDOK}, 1, saved},
+      {"asked for over a file there, replaced", "user", true, {IDOK, IDYES}, 2, saved},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ignored;
     fs::remove(offered, ignored);
     fs::remove(engine_default, ignored);
-    DialogAnswers dialogs{c.press, {}};
+    if (c.file_there) std::ofstream(offered, std::ios::binary) << kept;
+    DialogAnswers dialogs{c.presses, {}};
     const auto run = play({local_top, "download\t" + address + "\t" + c.gesture + "\t.report.pdf",
                            "close"},
                           std::ref(dialogs));
     expect_clean_end(run);
-    EXPECT_EQ(dialogs.titles, c.dialogs);
+    ASSERT_EQ(dialogs.titles.size(), c.dialogs) << testing::PrintToString(dialogs.titles);
+    if (c.dialogs > 0) {
+      EXPECT_EQ(dialogs.titles[0], "Save Download");
+    }
     EXPECT_EQ(run.of("download-answer"), std::vector<Fields>{c.answer});
     EXPECT_FALSE(fs::exists(engine_default));
-    EXPECT_EQ(fs::exists(offered), c.answer.size() > 3);
+    const bool written = c.answer == saved;
+    EXPECT_EQ(fs::exists(offered), written || c.file_there);
+    if (written) {
+      EXPECT_NE(read_file(offered), kept);
+    }
     const bool logged = run.errors.find("casement: a download started by casement://localhost/"
                                         "index.html was refused: no user gesture asked for it\n") !=
                         std::string::npos;
-    EXPECT_EQ(logged, c.dialogs.empty()) << run.errors;
+    EXPECT_EQ(logged, c.dialogs == 0) << run.errors;
     fs::remove(offered, ignored);
   }
 }
