@@ -688,6 +688,9 @@ fs::path download_folder() {
   return path;
 }
 
+// For DialogAnswers: the dialog's owner window is closed instead of a button pressed.
+constexpr int close_owner = -1;
+
 // The program's top-level dialogs (the system's dialog class) as they appear while it runs, each
 // answered once, in turn, with the next of `presses` (Cancel when none is left); their titles, in
 // order.
@@ -725,7 +728,8 @@ struct DialogAnswers {
       GetWindowTextW(search.found, title, 256);
       titles.push_back(casement::win32::utf8(title));
       const int press = titles.size() <= presses.size() ? presses[titles.size() - 1] : IDCANCEL;
-      PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), 0);
+      if (press == close_owner) PostMessageW(GetWindow(search.found, GW_OWNER), WM_CLOSE, 0, 0);
+      else PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), 0);
     }
   }
 };
@@ -782,6 +786,21 @@ TEST_F(StandInRun, SavesOnlyTheDownloadsThePersonAsksForWhereTheyChoose) {
     EXPECT_EQ(logged, c.dialogs == 0) << run.errors;
     fs::remove(offered, ignored);
   }
+}
+
+// The window closed while its save dialog is open: the download is cancelled, nothing is
+// written, and the program ends cleanly.
+TEST_F(StandInRun, CancelsTheDownloadWhenItsWindowClosesDuringTheDialog) {
+  const std::string address = "casement://localhost/files/notes.txt";
+  const fs::path offered = download_folder() / "notes.txt";
+  std::error_code ignored;
+  fs::remove(offered, ignored);
+  DialogAnswers dialogs{{close_owner}, {}};
+  const auto run = play({local_top, "download\t" + address + "\tuser"}, std::ref(dialogs));
+  expect_clean_end(run);
+  EXPECT_EQ(dialogs.titles, std::vector<std::string>{"Save Download"});
+  EXPECT_EQ(run.of("download-answer"), (std::vector<Fields>{{"download-answer", address, "cancelled"}}));
+  EXPECT_FALSE(fs::exists(offered));
 }
 
 // The icons wine's own system tray shows (the window it makes when the display has no tray of
