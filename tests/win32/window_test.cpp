@@ -546,6 +546,113 @@ TEST_F(Win32Windows, ShellGoingClosesViewsOfOpenWindowsWithoutTellingTheHost) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+// The entry's class name, taskbar and background shape the window; left out, the shell's own.
+TEST_F(Win32Windows, EntrysClassTaskbarAndBackgroundShapeTheWindow) {
+  const struct {
+    const char* label;
+    std::optional<std::string> class_name;
+    bool skip_taskbar;
+    std::optional<casement::Color> background;
+    const wchar_t* made_from;
+    COLORREF painted;
+  } cases[] = {
+      {"plain", std::nullopt, false, std::nullopt, L"CasementWindow", GetSysColor(COLOR_WINDOW)},
+      {"own", "vintrel-main", true, casement::Color{32, 48, 64, 255}, L"vintrel-main", RGB(32, 48, 64)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto entry = vintrel_main();
+    entry.label = c.label;
+    entry.window_classname = c.class_name;
+    entry.skip_taskbar = c.skip_taskbar;
+    entry.background_color = c.background;
+    ASSERT_EQ(create_window(entry, std::nullopt), std::nullopt);
+    HWND window = handle(c.label);
+    wchar_t made_from[64]{};
+    GetClassNameW(window, made_from, 64);
+    EXPECT_STREQ(made_from, c.made_from);
+    // The taskbar leaves tool windows out, unless they ask to be in it.
+    const auto extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    EXPECT_EQ((extended & WS_EX_TOOLWINDOW) != 0, c.skip_taskbar);
+    EXPECT_EQ(extended & WS_EX_APPWINDOW, 0);
+    // What shows before the engine has painted its first page.
+    HDC screen = GetDC(nullptr);
+    HDC canvas = CreateCompatibleDC(screen);
+    HBITMAP pixels = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ before = SelectObject(canvas, pixels);
+    EXPECT_NE(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas), 0), 0);
+    EXPECT_EQ(GetPixel(canvas, 4, 4), c.painted);
+    SelectObject(canvas, before);
+    DeleteObject(pixels);
+    DeleteDC(canvas);
+  }
+}
+
+// A window always on the bottom stays under the others whatever raises it; another is raised.
+TEST_F(Win32Windows, AlwaysOnBottomStaysUnderTheOthers) {
+  for (const bool on_bottom : {true, false}) {
+    SCOPED_TRACE(on_bottom ? "always on the bottom" : "a plain window");
+    auto first = vintrel_main();
+    first.label = "first";
+    first.always_on_bottom = on_bottom;
+    auto second = vintrel_main();
+    second.label = "second";
+    ASSERT_EQ(create_window(first, std::nullopt), std::nullopt);
+    ASSERT_EQ(create_window(second, std::nullopt), std::nullopt);
+    HWND raised = handle("first");
+    SetWindowPos(raised, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    BringWindowToTop(raised);
+    SetForegroundWindow(raised);
+    // Below the second one: after it in the order from the top.
+    bool below = false;
+    for (HWND next = GetWindow(handle("second"), GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+      below |= next == raised;
+    EXPECT_EQ(below, on_bottom);
+    host.registry.clear();
+  }
+}
+
+// The title bar is drawn in the window's own theme, else the user's, and follows a change of the
+// user's while it has none of its own. Wine's frame does not answer what it was asked
+// (DwmGetWindowAttribute), so the window's own record of it is read.
+TEST_F(Win32Windows, TitleBarFollowsTheWindowsThemeElseTheUsers) {
+  using casement::Theme;
+  constexpr wchar_t personalize[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  const auto choose = [&](DWORD light) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, personalize, L"AppsUseLightTheme", REG_DWORD, &light, sizeof light);
+  };
+  choose(1);
+  const struct {
+    const char* label;
+    std::optional<Theme> own;
+    Theme at_first, after_change;
+  } cases[] = {
+      {"dark", Theme::dark, Theme::dark, Theme::dark},
+      {"light", Theme::light, Theme::light, Theme::light},
+      {"users", std::nullopt, Theme::light, Theme::dark},
+  };
+  const auto title_bar = [&](const char* label) {
+    return static_cast<casement::win32::NativeWindow*>(made_window(label))->title_bar_theme();
+  };
+  for (const auto& c : cases) {
+    auto entry = vintrel_main();
+    entry.label = c.label;
+    entry.theme = c.own;
+    ASSERT_EQ(create_window(entry, std::nullopt), std::nullopt);
+    EXPECT_EQ(title_bar(c.label), c.at_first) << c.label;
+  }
+  choose(0);
+  // Another setting changing says nothing of the theme.
+  for (const auto& c : cases)
+    SendMessageW(handle(c.label), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+  EXPECT_EQ(title_bar("users"), Theme::light);
+  for (const auto& c : cases)
+    SendMessageW(handle(c.label), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+  for (const auto& c : cases) EXPECT_EQ(title_bar(c.label), c.after_change) << c.label;
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, personalize, L"AppsUseLightTheme");
+}
+
 // Menus: snapshots as the core hands them, read back through the system's own menu calls.
 
 MenuEntry item(std::string id, std::string text) {

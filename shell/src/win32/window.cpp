@@ -3,6 +3,7 @@
 #include "desktop.hpp"
 #include "system_message.hpp"
 #include "utf8.hpp"
+#include "window_look.hpp"
 
 #include <dwmapi.h>
 
@@ -12,25 +13,7 @@
 namespace casement::win32 {
 namespace {
 
-constexpr wchar_t window_class_name[] = L"CasementWindow";
-
 int physical(double logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
-
-// Registered once per process, on first use.
-bool register_window_class(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.style = CS_HREDRAW | CS_VREDRAW;
-    type.lpfnWndProc = procedure;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    type.lpszClassName = window_class_name;
-    return RegisterClassExW(&type) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
-}
 
 DWORD style_of(const WindowConfig& entry) {
   // Without decorations a window is a popup; it keeps its sizing border when resizable.
@@ -39,10 +22,6 @@ DWORD style_of(const WindowConfig& entry) {
   if (entry.maximizable && entry.resizable) style |= WS_MAXIMIZEBOX;
   if (entry.minimizable) style |= WS_MINIMIZEBOX;
   return style | WS_CLIPCHILDREN;
-}
-
-DWORD extended_style_of(const WindowConfig& entry) {
-  return entry.always_on_top ? WS_EX_TOPMOST : 0;
 }
 
 std::string last_error_text(std::string_view what) {
@@ -110,12 +89,15 @@ void become_dpi_aware() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PE
 std::variant<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
     const WindowConfig& entry, const std::optional<WindowIcon>& icon, HWND owner,
     Browser& browser, Destroyed destroyed, Application application) {
-  if (!register_window_class(&NativeWindow::procedure))
-    return last_error_text("cannot register the window class");
+  const auto class_name = register_window_class(entry, &NativeWindow::procedure);
+  if (!class_name) return last_error_text("cannot register the window class");
   std::unique_ptr<NativeWindow> self(new NativeWindow(
       entry.label, {entry.min_width, entry.min_height, entry.max_width, entry.max_height},
       std::move(destroyed), std::move(application)));
   if (icon) self->icon_.reset(make_icon(*icon));
+  self->theme_ = entry.theme;
+  self->always_on_bottom_ = entry.always_on_bottom;
+  self->background_ = background_brush(entry);
 
   // Made hidden where it will be, so that it takes that monitor's DPI, then sized for it.
   const double first_scale =
@@ -123,11 +105,12 @@ std::variant<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
                           : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
   const bool placed = entry.x || entry.y;
   HWND window = CreateWindowExW(
-      extended_style_of(entry), window_class_name, wide(entry.title).c_str(), style_of(entry),
+      extended_style_of(entry), class_name->c_str(), wide(entry.title).c_str(), style_of(entry),
       placed ? physical(entry.x.value_or(0), first_scale) : CW_USEDEFAULT,
       placed ? physical(entry.y.value_or(0), first_scale) : CW_USEDEFAULT, CW_USEDEFAULT,
       CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), self.get());
   if (!window) return last_error_text("cannot make the window " + entry.label);
+  self->show_theme(entry.theme.value_or(user_theme()));
   if (!entry.closable)
     EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   if (self->icon_) {
@@ -177,9 +160,6 @@ NativeWindow::~NativeWindow() {
 LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<NativeWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    case WM_MOVE:
-      if (view_) view_->moved();
-      return 0;
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
@@ -196,6 +176,9 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_SIZE:
       if (w != SIZE_MINIMIZED) fit_view();
+      return 0;
+    case WM_MOVE:
+      if (view_) view_->moved();
       return 0;
     case WM_DPICHANGED: {
       // The system's suggestion keeps the window's logical size on the new monitor.
@@ -234,6 +217,25 @@ LRESULT NativeWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_SETFOCUS:
       if (view_) view_->focus();
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      if (always_on_bottom_) keep_at_bottom(*reinterpret_cast<WINDOWPOS*>(l));
+      return DefWindowProcW(window_, message, w, l);
+    case WM_WINDOWPOSCHANGED: {
+      const LRESULT result = DefWindowProcW(window_, message, w, l);
+      if (always_on_bottom_ && window_) return_to_bottom(window_);
+      return result;
+    }
+    case WM_ERASEBKGND: {
+      if (!background_) return DefWindowProcW(window_, message, w, l);
+      RECT area{};
+      GetClientRect(window_, &area);
+      FillRect(reinterpret_cast<HDC>(w), &area, background_.get());
+      return 1;
+    }
+    case WM_SETTINGCHANGE:
+      // A title bar without a theme of its own follows the user's.
+      if (!theme_ && theme_setting_changed(l)) show_theme(user_theme());
+      return DefWindowProcW(window_, message, w, l);
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;
@@ -252,6 +254,11 @@ void NativeWindow::on_destroy() {
   if (view_) view_->close();
   auto destroyed = std::move(destroyed_);
   if (destroyed) destroyed(*this);
+}
+
+void NativeWindow::show_theme(Theme theme) {
+  title_bar_ = theme;
+  theme_title_bar(window_, theme);
 }
 
 void NativeWindow::fit_view() const {

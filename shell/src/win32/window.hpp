@@ -3,6 +3,7 @@
 
 #include "browser.hpp"
 #include "menus.hpp"
+#include "window_look.hpp"
 
 #include <windows.h>
 
@@ -46,6 +47,8 @@ public:
   // Null once the window is destroyed.
   HWND handle() const { return window_; }
   BrowserView& view() const { return *view_; }
+  // The theme the window last asked its title bar to be drawn in: the frame does not say.
+  std::optional<Theme> title_bar_theme() const { return title_bar_; }
 
   backend::WindowFlags flags() const override;
   std::string title() const override;
@@ -107,6 +110,8 @@ private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT handle(UINT message, WPARAM w, LPARAM l);
   void fit_view() const;
+  // The title bar drawn in `theme`.
+  void show_theme(Theme theme);
   void limit(MINMAXINFO& info) const;
   void enter_fullscreen();
   void leave_fullscreen();
@@ -135,6 +140,10 @@ private:
   std::vector<MenuBar> replaced_in_menu_loop_;
   bool in_menu_loop_ = false;
   std::optional<Popup> popup_;
+  std::optional<Theme> theme_;        // the entry's own; else the title bar follows the user's
+  std::optional<Theme> title_bar_;    // what the title bar was last asked to be drawn in
+  bool always_on_bottom_ = false;
+  Brush background_;                  // the entry's background colour, if it has one
 };
 
 }  // namespace casement::win32
