@@ -167,11 +167,11 @@ protected:
     startup.hStdError = error_file;
     startup.hStdOutput = error_file;
     PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + beside_this_program(program).wstring() + L"\"";
+    std::wstring command = L"\"" + beside_this_program(program_).wstring() + L"\"";
     Outcome result;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
-      ADD_FAILURE() << "cannot start " << program << " (Windows error " << GetLastError() << ")";
+      ADD_FAILURE() << "cannot start " << program_ << " (Windows error " << GetLastError() << ")";
       CloseHandle(error_file);
       return result;
     }
@@ -213,6 +213,8 @@ protected:
     EXPECT_EQ(run.end("host-references"), "0");
   }
 
+  // The program a run starts: the product, or a test host built from a record of its own.
+  std::string program_ = program;
   const fs::path root_ =
       fs::temp_directory_path() / ("casement-e2e-" + std::to_string(GetCurrentProcessId()));
 };
@@ -896,5 +898,24 @@ TEST_F(StandInRun, RefusesCertificateErrorsWithTheShellsOwnPage) {
   }
 }
 
+
+// A record whose window asks for a background colour, a class of its own, no taskbar button and
+// a dark title bar: the engine is given the colour before the first page loads, and the window is
+// made from the entry's class, as a tool window.
+TEST_F(StandInRun, WindowSettingsOfTheRecordReachTheWindowAndTheEngine) {
+  program_ = "window_settings_host.exe";
+  std::optional<LONG_PTR> extended;
+  const auto run = play({"close"}, [&](const PROCESS_INFORMATION& process) {
+    HWND window = nullptr;
+    while (!window && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT)
+      window = FindWindowW(L"vintrel-settings", L"Vintrel");
+    if (window) extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  });
+  expect_clean_end(run);
+  EXPECT_EQ(run.of("background"), (std::vector<Fields>{{"background", "32", "48", "64", "255"}}));
+  EXPECT_LT(run.first("background"), run.first("navigate"));
+  ASSERT_TRUE(extended.has_value()) << "no window of the entry's class";
+  EXPECT_NE(*extended & WS_EX_TOOLWINDOW, 0);
+}
 
 }  // namespace

@@ -37,8 +37,9 @@ inline constexpr UINT menu_key_message = WM_APP + 2;
 class Browser {
 public:
   virtual ~Browser() = default;
-  // The web view for the window `window`, made from the entry (its label, devtools). Incognito
-  // would need controller options this backend does not use: a build for Windows refuses it.
+  // The web view for the window `window`, made from the entry (its label, devtools, background
+  // colour). Incognito would need controller options this backend does not use: a build for
+  // Windows refuses it.
   virtual std::unique_ptr<BrowserView> make_view(HWND window, const WindowConfig& entry) = 0;
   // The failure that ended the event loop during start-up (start_up.hpp), if one did.
   virtual std::optional<RunError> start_failure() const { return std::nullopt; }

@@ -181,6 +181,7 @@ private:
     controller_ = ComPtr<ICoreWebView2Controller>(controller);
     webview_ = ComPtr<ICoreWebView2>::adopt(webview);
     controller_->put_Bounds(bounds_);
+    paint_background();
     apply_settings();
     listen(webview);
     take_menu_keys();
@@ -302,6 +303,16 @@ private:
     if (FAILED(result))
       warn("a page script of \"" + label_ + "\" was not added (" + hresult_text(result) + ")");
     if (--scripts_to_add_ == 0 && webview_) run_pending();
+  }
+
+  // What the engine shows before a page paints and where a page paints nothing: the entry's
+  // colour. Only opaque ones: a build for Windows refuses the others, which the engine rejects.
+  void paint_background() {
+    if (!entry_.background_color) return;
+    ComPtr<ICoreWebView2Controller2> with_colour;
+    if (FAILED(controller_.As(&with_colour)) || !with_colour) return;
+    const auto& c = *entry_.background_color;
+    with_colour->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{c.a, c.r, c.g, c.b});
   }
 
   void apply_settings() {

@@ -747,9 +747,13 @@ HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* value) {
   *value = background_;
   return S_OK;
 }
+// ICoreWebView2Controller2::put_DefaultBackgroundColor: only opaque colours and full
+// transparency; any other alpha fails.
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) {
   if (view_->closed()) return closed_state;
+  if (value.A != 0 && value.A != 255) return E_INVALIDARG;
   background_ = value;
+  log().fact({"background", number(value.R), number(value.G), number(value.B), number(value.A)});
   return S_OK;
 }
 
