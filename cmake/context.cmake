@@ -1,10 +1,13 @@
 # generate_context(<out.cpp>
 #   NAMESPACE <ns> CONFIG <app.conf.json> [SITE_URL <url>] [CAPABILITIES <dir>]
-#   [PLUGIN_SCRIPTS <file>...] [WINDOWS_RESOURCES <out.rc>] [DESKTOP_FILES <outdir>])
+#   [PLUGIN_SCRIPTS <file>...] [WINDOWS_RESOURCES <out.rc>] [DESKTOP_FILES <outdir>]
+#   [INSTALLER_FILES <outdir>])
 # Runs contextgen over a configuration document (and everything it names: front end, icons,
 # capabilities, the shell's permissions) into one C++ source holding <ns>::generate_context().
 # With WINDOWS_RESOURCES the same run also writes the Windows image's resource script, and the
 # manifest and icon it names (<out>.manifest, <out>.ico), from the same record and icon.
+# With INSTALLER_FILES it writes the Windows Installer package's sources into <outdir>
+# (installer.wxs, MsiShortcutProperty.idt, icon.ico; cmake/msi.cmake builds them).
 # With DESKTOP_FILES it writes <outdir>/share/: the desktop entry and AppStream metainfo from the
 # templates in host/packaging/, and the record's icons in the hicolor theme's layout (named by
 # VINTREL_IDENTIFIER from cmake/record.cmake; the icons' sizes are known only to the run).
@@ -17,7 +20,7 @@ function(generate_context out)
   else()
     set(contextgen contextgen)
   endif()
-  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES;WINDOWS_RESOURCES;DESKTOP_FILES" "PLUGIN_SCRIPTS" ${ARGN})
+  cmake_parse_arguments(GC "" "NAMESPACE;CONFIG;SITE_URL;CAPABILITIES;WINDOWS_RESOURCES;DESKTOP_FILES;INSTALLER_FILES" "PLUGIN_SCRIPTS" ${ARGN})
   set(extra "")
   if(GC_SITE_URL)
     list(APPEND extra --window-url "main=${GC_SITE_URL}")
@@ -37,6 +40,11 @@ function(generate_context out)
     list(APPEND extra --windows-resources "${GC_WINDOWS_RESOURCES}")
     string(REGEX REPLACE "\\.rc$" "" stem "${GC_WINDOWS_RESOURCES}")
     list(APPEND outputs "${GC_WINDOWS_RESOURCES}" "${stem}.manifest" "${stem}.ico")
+  endif()
+  if(GC_INSTALLER_FILES)
+    list(APPEND extra --installer-files "${GC_INSTALLER_FILES}")
+    list(APPEND outputs "${GC_INSTALLER_FILES}/installer.wxs"
+                        "${GC_INSTALLER_FILES}/MsiShortcutProperty.idt" "${GC_INSTALLER_FILES}/icon.ico")
   endif()
   if(GC_DESKTOP_FILES)
     list(APPEND extra --desktop-files "${GC_DESKTOP_FILES}"

@@ -13,7 +13,7 @@ packages=(
   hunspell-en-us
   desktop-file-utils appstream lintian
   python3 chromium
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 python3-pefile dpkg-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 python3-pefile dpkg-dev wixl msitools
 )
 missing=()
 for p in "${packages[@]}"; do

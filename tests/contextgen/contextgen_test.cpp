@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -257,7 +258,6 @@ TEST_F(Contextgen, WindowsResourcesFromTheRecordOrABuildError) {
   EXPECT_TRUE(fs::exists(rc.parent_path() / "app.manifest"));
   EXPECT_TRUE(fs::exists(rc.parent_path() / "app.ico"));
 }
-
 
 // --- The desktop's files: entry, metainfo and hicolor icons ---
 
@@ -540,5 +540,60 @@ TEST_F(DesktopFiles, BrokenTemplatesNamesAndIconsAreBuildErrors) {
     EXPECT_FALSE(fs::exists(out())) << c.what;
   }
 }
+
+// The Windows installer's sources come from the same record: what Windows Installer cannot hold
+// fails the build and writes nothing. The upgrade code follows the identifier alone; a version
+// given on the command line gets its own product code under the same upgrade code.
+TEST_F(Contextgen, InstallerFilesFromTheRecordOrABuildError) {
+  const fs::path out = dir_ / "installer";
+  const std::vector<std::string> extra = {"--installer-files", out.string()};
+  const Broken cases[] = {
+      {"pre-release version", [](json& c) { c["version"] = "1.2.3-rc.1"; }, "app.conf.json",
+       "version \"1.2.3-rc.1\" is not a Windows Installer product version"},
+      {"major version above 255", [](json& c) { c["version"] = "256.0.0"; }, "app.conf.json",
+       "version \"256.0.0\" is not a Windows Installer product version"},
+      {"a bracket in the name", [](json& c) { c["productName"] = "Vin[trel]"; }, "app.conf.json",
+       "productName \"Vin[trel]\" cannot name a Windows folder and shortcut"},
+      {"a path in the binary's name", [](json& c) { c["mainBinaryName"] = "bin/orvanta"; },
+       "app.conf.json", "mainBinaryName \"bin/orvanta\" cannot name a Windows folder"},
+      {"no window icon", [](json& c) { c["packaging"].erase("windowIcon"); }, "app.conf.json",
+       "packaging.windowIcon must name the icon of the Windows installer"},
+  };
+  for (const auto& c : cases) {
+    expect_build_error(c, extra);
+    EXPECT_FALSE(fs::exists(out)) << c.what;
+  }
+
+  const auto attribute = [](const std::string& wxs, const std::string& name) {
+    const auto at = wxs.find(" " + name + "=\"");
+    if (at == std::string::npos) return std::string("(none)");
+    const auto start = at + name.size() + 3;
+    return wxs.substr(start, wxs.find('"', start) - start);
+  };
+  json config = config_;
+  config["productName"] = "Vin & Co";
+  std::map<std::string, std::string> products;
+  std::set<std::string> upgrades;
+  for (const char* version : {"", "0.1.0", "0.2.0"}) {
+    SCOPED_TRACE(version);
+    auto args = extra;
+    if (*version) args.insert(args.end(), {"--version", version});
+    const auto exit = generate(config.dump(), args);
+    ASSERT_EQ(exit.status, 0) << exit.err;
+    const auto wxs = read_text(out / "installer.wxs");
+    EXPECT_EQ(attribute(wxs, "Name"), "Vin &amp; Co");
+    EXPECT_EQ(attribute(wxs, "Manufacturer"), "The Vin &amp; Co developers");
+    products[attribute(wxs, "Version")] = attribute(wxs, "Id");
+    upgrades.insert(attribute(wxs, "UpgradeCode"));
+    EXPECT_NE(read_text(out / "MsiShortcutProperty.idt").find("\tio.vintrel\r\n"), std::string::npos);
+    const auto icon = read_file(out / "icon.ico");
+    ASSERT_GE(icon.size(), 4u);
+    EXPECT_EQ(Bytes(icon.begin(), icon.begin() + 4), (Bytes{0, 0, 1, 0}));  // an icon file
+  }
+  EXPECT_EQ(products.size(), 2u);  // the record's version and 0.2.0
+  EXPECT_NE(products["0.1.0"], products["0.2.0"]);
+  EXPECT_EQ(upgrades.size(), 1u);
+}
+
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "build_error.hpp"
 #include "write_file.hpp"
+#include "xml_escape.hpp"
 
 #include <casement/semver.hpp>
 
@@ -39,26 +40,6 @@ std::string desktop_escape(std::string_view text) {
     else if (c == '\r') out += "\\r";
     else if (c == ' ' && (i == 0 || i + 1 == text.size())) out += "\\s";
     else out += c;
-  }
-  return out;
-}
-
-// XML text and attribute values alike; white space as references, since attribute values
-// normalise it and line ends are normalised everywhere.
-std::string xml_escape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\t': out += "&#9;"; break;
-      default: out += c;
-    }
   }
   return out;
 }

@@ -10,9 +10,11 @@
 #include "inputs.hpp"
 #include "policy_emit.hpp"
 #include "target_settings.hpp"
+#include "windows_installer.hpp"
 #include "windows_resources.hpp"
 #include "write_file.hpp"
 
+#include <casement/semver.hpp>
 #include <casement/url.hpp>
 
 #include <cstdio>
@@ -38,6 +40,8 @@ struct Options {
   fs::path windows_resources;  // the .rc; its manifest and icon are written beside it
   fs::path desktop_files;      // receives share/: desktop entry, metainfo, hicolor icons
   fs::path desktop_templates;  // desktop-entry.in and metainfo.xml.in
+  fs::path installer_files;    // receives the Windows installer's sources
+  std::string version;         // when set, replaces the record's version
   std::string ns = "app";
   Target target = Target::gtk;
   std::vector<std::pair<std::string, std::string>> window_urls;
@@ -50,6 +54,7 @@ struct Options {
                "                  [--capabilities DIR] [--depfile FILE] [--window-url LABEL=URL]...\n"
                "                  [--plugin-script FILE]... [--windows-resources FILE.rc]\n"
                "                  [--desktop-files OUTDIR --desktop-templates DIR]\n"
+               "                  [--installer-files OUTDIR] [--version VERSION]\n"
                "                  [--target linux|windows]\n";
   std::exit(2);
 }
@@ -70,6 +75,11 @@ Options parse_options(int argc, char** argv) {
     else if (arg == "--desktop-files") o.desktop_files = value;
     else if (arg == "--desktop-templates") o.desktop_templates = value;
     else if (arg == "--plugin-script") o.plugin_scripts.emplace_back(value);
+    else if (arg == "--installer-files") o.installer_files = value;
+    else if (arg == "--version") {
+      if (!casement::parse_semver(value)) usage("--version takes a semantic version");
+      o.version = value;
+    }
     else if (arg == "--target") {
       const auto target = target_named(value);
       if (!target) usage("--target takes linux or windows");
@@ -142,6 +152,8 @@ void run(const Options& options) {
   Inputs inputs;
   auto document = parse_config(inputs.read_json(options.config), options.config);
   override_window_urls(document, options);
+  // A build of another version from the same record (the installer's upgrade test makes one).
+  if (!options.version.empty()) document.config.version = options.version;
   refuse_unsupported_on(options.target, document.config, options.config);
   const fs::path base = options.config.parent_path();
 
@@ -180,6 +192,12 @@ void run(const Options& options) {
     resources = windows_resources(document, *window_icon, options.config, fs::absolute(manifest),
                                   fs::absolute(ico));
   }
+  std::optional<InstallerFiles> installer;
+  if (!options.installer_files.empty()) {
+    if (!window_icon)
+      throw BuildError(options.config, "packaging.windowIcon must name the icon of the Windows installer");
+    installer = windows_installer(document, windows_icon(*window_icon, options.config), options.config);
+  }
   std::optional<DesktopFiles> desktop;
   if (!options.desktop_files.empty())
     desktop = desktop_files(document, options.config, options.desktop_templates, inputs);
@@ -191,6 +209,7 @@ void run(const Options& options) {
     write_atomically(options.windows_resources, resources->script);
   }
   if (desktop) write_desktop_files(options.desktop_files, *desktop);
+  if (installer) write_installer_files(options.installer_files, *installer);
   if (!options.depfile.empty()) {
     std::string deps = depfile_path(options.output) + ":";
     for (const auto& file : inputs.files()) deps += " \\\n  " + depfile_path(fs::absolute(file));

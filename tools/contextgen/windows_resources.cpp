@@ -96,14 +96,20 @@ std::string version_number(const std::filesystem::path& config, const casement::
 
 }  // namespace
 
-WindowsResources windows_resources(const ConfigDocument& document, const RgbaImage& window_icon,
-                                   const std::filesystem::path& config_file,
-                                   const std::filesystem::path& manifest_file,
-                                   const std::filesystem::path& icon_file) {
+std::vector<std::uint8_t> windows_icon(const RgbaImage& window_icon,
+                                       const std::filesystem::path& config_file) {
   if (window_icon.width != icon_size || window_icon.height != icon_size)
     throw BuildError(config_file, "packaging.windowIcon must be 256x256 pixels for the Windows "
                                   "icon resource, not " + std::to_string(window_icon.width) +
                                   "x" + std::to_string(window_icon.height));
+  return ico_of(encode_png(window_icon));
+}
+
+WindowsResources windows_resources(const ConfigDocument& document, const RgbaImage& window_icon,
+                                   const std::filesystem::path& config_file,
+                                   const std::filesystem::path& manifest_file,
+                                   const std::filesystem::path& icon_file) {
+  auto icon = windows_icon(window_icon, config_file);
   const auto package = package_info(document);
   const auto version = version_number(config_file, package.version);
   const auto version_text = rc_string(config_file, "version", casement::semver_text(package.version));
@@ -140,7 +146,7 @@ WindowsResources windows_resources(const ConfigDocument& document, const RgbaIma
       "  END\n"
       "END\n\n"
       "1 24 " + rc_string(config_file, "manifest path", manifest_file.string()) + "\n";  // RT_MANIFEST
-  return {std::move(script), manifest_text, ico_of(encode_png(window_icon))};
+  return {std::move(script), manifest_text, std::move(icon)};
 }
 
 }  // namespace contextgen

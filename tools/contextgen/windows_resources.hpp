@@ -18,6 +18,10 @@ struct WindowsResources {
   std::vector<std::uint8_t> icon;     // its .ico: the window icon as one 256x256 PNG entry
 };
 
+// The window icon as the Windows icon file of the image and its installer: one 256x256 PNG entry.
+std::vector<std::uint8_t> windows_icon(const RgbaImage& window_icon,
+                                       const std::filesystem::path& config_file);
+
 // `manifest_file` and `icon_file` are where the caller writes the two files; the script names
 // them by these paths.
 WindowsResources windows_resources(const ConfigDocument& document, const RgbaImage& window_icon,

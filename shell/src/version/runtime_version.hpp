@@ -11,6 +11,13 @@
 
 namespace casement::runtime {
 
+// Where the runtime's installer records its folder (stable channel): this value of this key,
+// under HKLM, then HKCU, in the 32-bit view of the registry. The program and its installer both
+// look there.
+inline constexpr char client_state_key[] =
+    "SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+inline constexpr char folder_value[] = "EBWebView";
+
 // A runtime version such as 145.0.3800.47; the third number is the build.
 struct Version {
   std::uint32_t major = 0;

@@ -7,6 +7,8 @@
 #include <casement/builder.hpp>
 #include "version/runtime_version.hpp"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,11 +17,17 @@
 
 namespace casement::win32 {
 
-// Where the installer records the runtime's folder (stable channel), under HKLM, then HKCU, in the
-// 32-bit view of the registry.
-inline constexpr wchar_t runtime_client_state_key[] =
-    L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-inline constexpr wchar_t runtime_folder_value[] = L"EBWebView";
+// The registry names of runtime_version.hpp (ASCII), widened for the W calls.
+template <std::size_t N>
+consteval std::array<wchar_t, N> widened(const char (&text)[N]) {
+  std::array<wchar_t, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<wchar_t>(text[i]);
+  return out;
+}
+inline constexpr auto runtime_client_state_key_text = widened(runtime::client_state_key);
+inline constexpr auto runtime_folder_value_text = widened(runtime::folder_value);
+inline constexpr const wchar_t* runtime_client_state_key = runtime_client_state_key_text.data();
+inline constexpr const wchar_t* runtime_folder_value = runtime_folder_value_text.data();
 // The engine DLL, under the runtime's folder.
 inline constexpr wchar_t runtime_engine_path[] = L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 inline constexpr char runtime_engine_export[] = "CreateWebViewEnvironmentWithOptionsInternal";
