@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build-windows.sh
-cmake --build build-windows --target msi
+cmake --build build-windows --target installer
 ls build-windows/*-x64.msi | sed 's/^/Built /'

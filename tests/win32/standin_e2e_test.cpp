@@ -12,6 +12,8 @@
 #include "win32/runtime_loader.hpp"
 #include "win32/utf8.hpp"
 
+#include <casement/semver.hpp>
+
 #include "assets/asset_server.hpp"
 #include "navigation/error_page.hpp"
 #include "page_requests/notifications.hpp"
@@ -21,6 +23,8 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
+#include <msi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -916,6 +920,236 @@ TEST_F(StandInRun, WindowSettingsOfTheRecordReachTheWindowAndTheEngine) {
   EXPECT_LT(run.first("background"), run.first("navigate"));
   ASSERT_TRUE(extended.has_value()) << "no window of the entry's class";
   EXPECT_NE(*extended & WS_EX_TOOLWINDOW, 0);
+}
+
+// The product's Windows Installer package, installed into the prefix for this user as a person
+// would: with msiexec, then started from its Start-menu shortcut against the stand-in, upgraded
+// by a package of the next version (the same record and program, the generator given that
+// version) and uninstalled. tests/win32/CMakeLists.txt builds both packages.
+class StandInPackage : public StandInRun {
+protected:
+  void SetUp() override {
+    StandInRun::SetUp();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    remove_installed();  // what an earlier run that failed midway left
+  }
+  void TearDown() override {
+    remove_installed();
+    CoUninitialize();
+    StandInRun::TearDown();
+  }
+
+  struct Install {
+    DWORD status = 0;
+    std::vector<std::wstring> messages;  // the texts of the windows it showed, in order
+  };
+
+  // Runs msiexec with `arguments`; with a user interface, what each of its windows says is kept
+  // and the window answered with OK.
+  static Install msiexec(const std::wstring& arguments) {
+    std::wstring command = L"msiexec.exe " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    Install result;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      ADD_FAILURE() << "cannot start msiexec (Windows error " << GetLastError() << ")";
+      result.status = ~0u;
+      return result;
+    }
+    struct Search {
+      DWORD process;
+      std::set<HWND> seen;
+      std::vector<std::wstring>* messages;
+    } search{process.dwProcessId, {}, &result.messages};
+    const auto deadline = GetTickCount64() + 120000;
+    while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+      if (GetTickCount64() > deadline) {
+        ADD_FAILURE() << "msiexec did not end";
+        TerminateProcess(process.hProcess, 1);
+        break;
+      }
+      EnumWindows(
+          [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s.process || !IsWindowVisible(window) || !s.seen.insert(window).second)
+              return TRUE;
+            std::wstring text;
+            EnumChildWindows(
+                window,
+                [](HWND child, LPARAM out) -> BOOL {
+                  wchar_t buffer[1024] = {};
+                  GetWindowTextW(child, buffer, 1024);
+                  *reinterpret_cast<std::wstring*>(out) += std::wstring(buffer) + L"\n";
+                  return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&text));
+            s.messages->push_back(text);
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &result.status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+  }
+
+  static std::wstring quoted(const fs::path& path) { return L"\"" + path.wstring() + L"\""; }
+
+  // One entry of the installed-apps list; its icon is the one Windows Installer keeps for the
+  // product.
+  struct Entry {
+    std::wstring product_code, version, publisher, icon;
+  };
+
+  static std::wstring product_icon(const std::wstring& product_code) {
+    wchar_t icon[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (MsiGetProductInfoW(product_code.c_str(), L"ProductIcon", icon, &size) != ERROR_SUCCESS)
+      return {};
+    return icon;
+  }
+
+  static std::wstring text_value(HKEY key, const std::wstring& subkey, const wchar_t* name) {
+    wchar_t buffer[1024] = {};
+    DWORD bytes = sizeof buffer;
+    if (RegGetValueW(key, subkey.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) !=
+        ERROR_SUCCESS)
+      return {};
+    return buffer;
+  }
+
+  // The installed-apps entries named `name`, from both hives.
+  static std::vector<Entry> entries(const std::wstring& name) {
+    std::vector<Entry> out;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      HKEY list = nullptr;
+      if (RegOpenKeyExW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
+                        KEY_READ | KEY_WOW64_64KEY, &list) != ERROR_SUCCESS)
+        continue;
+      wchar_t code[256];
+      for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(list, i, code, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+          break;
+        if (text_value(list, code, L"DisplayName") == name)
+          out.push_back({code, text_value(list, code, L"DisplayVersion"),
+                         text_value(list, code, L"Publisher"), product_icon(code)});
+      }
+      RegCloseKey(list);
+    }
+    return out;
+  }
+
+  void remove_installed() const {
+    for (const auto& entry : entries(name_)) msiexec(L"/x " + entry.product_code + L" /qn");
+  }
+
+  static fs::path known_folder(const KNOWNFOLDERID& id) {
+    PWSTR path = nullptr;
+    fs::path out;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) out = path;
+    CoTaskMemFree(path);
+    return out;
+  }
+
+  // The target of a shell link, as the shell reads it.
+  static fs::path shortcut_target(const fs::path& link) {
+    IShellLinkW* shell_link = nullptr;
+    IPersistFile* file = nullptr;
+    wchar_t target[MAX_PATH] = {};
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&shell_link))) &&
+        SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(link.c_str(), STGM_READ)))
+      shell_link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+    if (file) file->Release();
+    if (shell_link) shell_link->Release();
+    return target;
+  }
+
+  const casement::PackageInfo package_ = vintrel::generate_context().package;
+  const std::wstring name_ = casement::win32::wide(package_.name);
+  const std::wstring version_ = casement::win32::wide(casement::semver_text(package_.version));
+  const fs::path package_file_ = beside_this_program(VINTREL_MSI).lexically_normal();
+  const fs::path next_package_file_ = beside_this_program(VINTREL_NEXT_MSI).lexically_normal();
+  const fs::path folder_ = known_folder(FOLDERID_LocalAppData) / L"Programs" / name_;
+  const fs::path installed_ = folder_ / program;
+  const fs::path shortcut_ = known_folder(FOLDERID_Programs) / (name_ + L".lnk");
+};
+
+// Without a registered runtime the package says what to install and where, and installs nothing.
+TEST_F(StandInPackage, RefusesToInstallWithoutTheRuntimeAndSaysWhatToGet) {
+  unregister();
+  const auto install = msiexec(L"/i " + quoted(package_file_) + L" /qb");
+  EXPECT_EQ(install.status, static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+  std::wstring message;
+  for (const auto& shown : install.messages) message += shown;
+  EXPECT_NE(message.find(L"WebView2"), std::wstring::npos) << casement::win32::utf8(message);
+  EXPECT_NE(message.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"),
+            std::wstring::npos)
+      << casement::win32::utf8(message);
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_FALSE(fs::exists(shortcut_));
+  EXPECT_TRUE(entries(name_).empty());
+}
+
+// Installed quietly for this user: the program alone in the user's programs folder, one entry in
+// the installed-apps list, a shortcut that starts it; it opens its window against the stand-in.
+// The next version replaces it in place and an older one is refused; uninstalling takes the
+// program and its shortcut and leaves the user's web data.
+TEST_F(StandInPackage, InstallsStartsUpgradesAndUninstallsKeepingTheWebData) {
+  ASSERT_EQ(msiexec(L"/i " + quoted(package_file_) + L" /qn").status, 0u);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_)) files.push_back(entry.path());
+  EXPECT_EQ(files, std::vector<fs::path>{installed_});
+  auto listed = entries(name_);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].version, version_);
+  EXPECT_EQ(listed[0].publisher, L"The " + name_ + L" developers");
+  EXPECT_TRUE(fs::is_regular_file(listed[0].icon)) << casement::win32::utf8(listed[0].icon);
+
+  const auto target = shortcut_target(shortcut_);
+  ASSERT_FALSE(target.empty()) << "no shortcut at " << shortcut_.string();
+  EXPECT_TRUE(fs::equivalent(target, installed_)) << target.string();
+  program_ = target.string();
+  const auto run = play({"window", "close"});
+  expect_clean_end(run);
+  EXPECT_EQ(run.of("window").front(), (Fields{"window", "title", package_.name}));
+
+  // The web data folder the program made, with something of the user's in it.
+  const auto web_data = known_folder(FOLDERID_LocalAppData) / casement::win32::wide(
+      vintrel::generate_context().config.identifier);
+  ASSERT_TRUE(fs::is_directory(web_data));
+  const auto kept = web_data / L"kept-by-uninstall.txt";
+  std::ofstream(kept) << "the user's";
+
+  ASSERT_EQ(msiexec(L"/i " + quoted(next_package_file_) + L" /qn").status, 0u);
+  listed = entries(name_);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].version, casement::win32::wide(VINTREL_NEXT_VERSION));
+  EXPECT_TRUE(fs::exists(installed_));
+  EXPECT_EQ(msiexec(L"/i " + quoted(package_file_) + L" /qn").status,
+            static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+  listed = entries(name_);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].version, casement::win32::wide(VINTREL_NEXT_VERSION));
+
+  ASSERT_EQ(msiexec(L"/x " + quoted(next_package_file_) + L" /qn").status, 0u);
+  EXPECT_FALSE(fs::exists(installed_));
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_FALSE(fs::exists(shortcut_));
+  EXPECT_TRUE(entries(name_).empty());
+  EXPECT_TRUE(fs::exists(kept));
+  std::error_code ignored;
+  fs::remove(kept, ignored);
 }
 
 }  // namespace
