@@ -8,6 +8,7 @@ set(VINTREL_MSI "${CMAKE_BINARY_DIR}/${msi_name}-${VINTREL_VERSION}-x64.msi")
 function(add_msi_package target sources program output)
   add_custom_command(OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" -D "SOURCES=${sources}" -D "PROGRAM=$<TARGET_FILE:${program}>"
+      -D "STRIP=${CMAKE_STRIP}"
       -D "OUTPUT=${output}" -P "${PROJECT_SOURCE_DIR}/cmake/msi_run.cmake"
     DEPENDS "${program}" "${sources}/installer.wxs" "${sources}/MsiShortcutProperty.idt"
       "${sources}/icon.ico" "${PROJECT_SOURCE_DIR}/cmake/msi_run.cmake"

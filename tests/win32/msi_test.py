@@ -2,7 +2,7 @@
 """Reads the Windows Installer package back with msitools and checks what its tables carry.
 
     python3 tests/win32/msi_test.py build-windows/vintrel-0.1.0-x64.msi \\
-        build-windows/bin/orvanta.exe host/app.conf.json
+        build-windows/bin/orvanta.exe x86_64-w64-mingw32-strip host/app.conf.json
 
 Expected values come from the configuration record (name, version, identifier, executable) and
 from what the program does on Windows (where it looks for the runtime); the codes are computed
@@ -48,6 +48,15 @@ def long_name(entry):
     return entry.split("|")[-1]
 
 
+def without_time_stamp(image):
+    """An image's bytes without the PE header's time stamp and checksum, which strip sets anew."""
+    data = bytearray(image.read_bytes())
+    header = int.from_bytes(data[0x3C:0x40], "little")
+    for field in (header + 8, header + 24 + 64):  # the file header's stamp, the optional's sum
+        data[field:field + 4] = bytes(4)
+    return bytes(data)
+
+
 def guid(value):
     return "{" + str(value).upper() + "}"
 
@@ -67,7 +76,7 @@ def expected(config):
     }
 
 
-def checks(msi, program, want):
+def checks(msi, program, strip, want):
     props = {row["Property"]: row["Value"] for row in table(msi, "Property")}
     summary = msiinfo("suminfo", msi)
     word_count = int(re.search(r"^Source: (\d+)", summary, re.M).group(1))
@@ -109,7 +118,10 @@ def checks(msi, program, want):
     with tempfile.TemporaryDirectory() as out:
         subprocess.run(["msiextract", "-C", out, msi], check=True, capture_output=True)
         extracted = sorted(str(p.relative_to(out)) for p in Path(out).rglob("*") if p.is_file())
-        same_program = extracted and (Path(out) / extracted[0]).read_bytes() == program.read_bytes()
+        subprocess.run([strip, "-o", Path(out) / "stripped.exe", program], check=True)
+        same_program = bool(extracted) and (
+            without_time_stamp(Path(out) / extracted[0])
+            == without_time_stamp(Path(out) / "stripped.exe"))
 
     return [
         ("product name", props.get("ProductName"), want["name"]),
@@ -125,7 +137,7 @@ def checks(msi, program, want):
         ("its folder", [path_of(d) for d in program_dirs],
          [f"LocalAppDataFolder/Programs/{want['name']}"]),
         ("extracted: the program alone", extracted, [f"Programs/{want['name']}/{want['program']}"]),
-        ("extracted: the built program's bytes", same_program, True),
+        ("extracted: the built program without its debug information", same_program, True),
         ("program folder removed on uninstall", [removed.get(d) for d in program_dirs], ["2"]),
         ("shortcut: one, in the Start menu", (len(shortcuts), shortcut.get("Directory_")),
          (1, "ProgramMenuFolder")),
@@ -155,10 +167,10 @@ def checks(msi, program, want):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: msi_test.py PACKAGE PROGRAM.exe app.conf.json")
-    msi, program, config = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
-    failed = [(what, got, want) for what, got, want in checks(msi, program, expected(config))
+    if len(sys.argv) != 5:
+        sys.exit("usage: msi_test.py PACKAGE PROGRAM.exe STRIP app.conf.json")
+    msi, program, strip, config = sys.argv[1], Path(sys.argv[2]), sys.argv[3], Path(sys.argv[4])
+    failed = [(what, got, want) for what, got, want in checks(msi, program, strip, expected(config))
               if got != want]
     for what, got, want in failed:
         print(f"FAIL {what}: got {got!r}, want {want!r}")
