@@ -2,6 +2,7 @@
 
 #include "build_error.hpp"
 #include "doc_reader.hpp"
+#include "unsupported_setting.hpp"
 #include "window_fields.hpp"
 
 #include <casement/semver.hpp>
@@ -44,14 +45,8 @@ casement::SecurityConfig security(DocReader r) {
   }
   r.finish();
 
-  // Settings this shell does not carry out. Left at their defaults they change nothing; turned on,
-  // the product would silently lack them, so the build stops instead.
-  struct Unsupported {
-    bool on;
-    const char* key;
-    const char* reason;
-  };
-  const Unsupported unsupported[] = {
+  // Left at their defaults these change nothing.
+  const UnsupportedSetting unsupported[] = {
       {s.freeze_prototype, "freezePrototype", "page prototypes are left as the engine makes them"},
       {s.pattern == casement::BridgePattern::isolated, "pattern",
        "calls reach the bridge directly, with no isolation frame"},

@@ -1,21 +1,16 @@
 #include "target_settings.hpp"
 
 #include "build_error.hpp"
+#include "unsupported_setting.hpp"
 
 #include <string>
 
 namespace contextgen {
 namespace {
 
-struct Unsupported {
-  bool on;
-  const char* key;
-  const char* reason;
-};
-
 void refuse_on_windows(const casement::WindowConfig& w, const std::string& at,
                        const std::filesystem::path& file) {
-  const Unsupported unsupported[] = {
+  const UnsupportedSetting unsupported[] = {
       {w.transparent, "transparent",
        "the engine's view paints the whole client area; a see-through window needs a hosting "
        "mode the Windows backend does not use"},
