@@ -2,7 +2,7 @@
 // message with the promise settled, and later calls still work.
 #include "app_fixture.hpp"
 
-#include <bridge_end.hpp>
+#include <invoke_decode.hpp>
 
 #include "bridge/call_limit.hpp"
 
@@ -12,39 +12,72 @@ namespace {
 
 using e2e::run_script;
 using nlohmann::json;
+using casement::gtk::decode_call;
 
-// An invoke message as the web-process extension sends it.
-GVariant* invoke_message(std::string_view name, GVariant* payload, const char* origin, const char* url,
-                         std::initializer_list<const char*> ancestors = {}) {
+struct VariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
+
+Variant held(GVariant* value) { return Variant(value ? g_variant_ref_sink(value) : nullptr); }
+
+// The messages as the web-process extension sends them.
+Variant registration(guint64 document, const char* origin, const char* url,
+                     std::initializer_list<const char*> ancestors = {}) {
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
   for (const char* ancestor : ancestors) g_variant_builder_add(&list, "s", ancestor);
-  return g_variant_new("(@ayvssas)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, name.data(), name.size(), 1),
-                       payload, origin, url, &list);
+  return held(g_variant_new("(tssas)", document, origin, url, &list));
 }
 
-// What the message means is the core's (tests/unit/invoke_message_test.cpp); here, that the
-// GVariant form is unpacked member for member and any other shape is refused.
-TEST(BridgeInput, MessagesOfAnotherShapeAreMalformed) {
+Variant call(guint64 document, std::string_view name, GVariant* payload) {
+  return held(g_variant_new("(t@ayv)", document,
+                            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, name.data(), name.size(), 1),
+                            payload));
+}
+
+casement::DocumentRegistry registered(std::initializer_list<std::pair<guint64, const char*>> documents) {
+  casement::DocumentRegistry registry;
+  for (const auto& [number, origin] : documents) {
+    auto document = casement::gtk::unpack_document(registration(number, origin, "https://a.example/").get());
+    registry.add(document->document, std::move(document->identity));
+  }
+  return registry;
+}
+
+std::string failure_of(const casement::DocumentRegistry& documents, GVariant* parameters) {
+  auto decoded = decode_call(documents, parameters);
+  const auto* failure = std::get_if<std::string>(&decoded);
+  return failure ? *failure : "(read as a call)";
+}
+
+// What a call means is the core's (tests/unit/invoke_message_test.cpp); here, that the GVariant
+// forms are unpacked member for member, that any other shape is refused, and that a call is read
+// under its own document's identity or not at all.
+TEST(BridgeInput, MessagesOfAnotherShapeOrFromNoKnownDocumentAreMalformed) {
+  const auto documents = registered({{7, "casement://localhost"}});
   struct Case {
     const char* what;
-    GVariant* parameters;
+    Variant parameters;
   };
   const Case cases[] = {
       {"nothing", nullptr},
-      {"wrong shape", g_variant_new("(s)", "greet")},
-      {"wrong member types", g_variant_new("(ssssas)", "greet", "{}", "null", "", nullptr)},
-      {"no ancestors", g_variant_new("(svss)", "greet", g_variant_new_string("{}"), "null", "")},
-      {"name as text", g_variant_new("(svssas)", "greet", g_variant_new_string("{}"), "null", "", nullptr)},
+      {"wrong shape", held(g_variant_new("(s)", "greet"))},
+      {"the old shape, carrying its caller", held(g_variant_new("(@ayvssas)",
+           g_variant_new_bytestring("greet"), g_variant_new_string("{}"), "casement://localhost", "", nullptr))},
+      {"no document", held(g_variant_new("(@ayv)", g_variant_new_bytestring("greet"), g_variant_new_string("{}")))},
+      {"name as text", held(g_variant_new("(tsv)", guint64{7}, "greet", g_variant_new_string("{}")))},
+      {"a document never named", call(8, "greet", g_variant_new_string("{}"))},
+      {"a registration in place of a call", registration(7, "casement://localhost", "")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.parameters) g_variant_ref_sink(c.parameters);
-    EXPECT_FALSE(casement::gtk::unpack_invoke(c.parameters));
-    auto decoded = casement::gtk::decode_invoke(c.parameters);
-    EXPECT_EQ(std::get<std::string>(decoded), "malformed bridge message");
-    if (c.parameters) g_variant_unref(c.parameters);
+    EXPECT_EQ(failure_of(documents, c.parameters.get()), "malformed bridge message");
   }
+  EXPECT_FALSE(casement::gtk::unpack_document(call(7, "greet", g_variant_new_string("{}")).get()));
+  EXPECT_FALSE(casement::gtk::unpack_document(held(g_variant_new("(tss)", guint64{7}, "null", "")).get()));
+  EXPECT_FALSE(casement::gtk::unpack_document_gone(held(g_variant_new("(u)", 7u)).get()));
+  EXPECT_EQ(casement::gtk::unpack_document_gone(held(g_variant_new("(t)", guint64{7})).get()), 7u);
 }
 
 TEST(BridgeInput, EveryMemberIsUnpackedWhole) {
@@ -63,12 +96,9 @@ TEST(BridgeInput, EveryMemberIsUnpackedWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    GVariant* parameters = g_variant_ref_sink(invoke_message(
-        "gr\xff" "eet\0x"s, c.payload, "casement://localhost", "casement://localhost/a?b",
-        {"casement://localhost", "https://site.example"}));
-    const auto message = casement::gtk::unpack_invoke(parameters);
-    g_variant_unref(parameters);
+    const auto message = casement::gtk::unpack_call(call(G_MAXUINT64, "gr\xff" "eet\0x"s, c.payload).get());
     ASSERT_TRUE(message);
+    EXPECT_EQ(message->document, G_MAXUINT64);
     EXPECT_EQ(message->name, "gr\xff" "eet\0x"s);
     EXPECT_EQ(message->payload.index(), c.unpacked.index());
     if (auto* text = std::get_if<casement::JsonText>(&message->payload)) {
@@ -77,10 +107,37 @@ TEST(BridgeInput, EveryMemberIsUnpackedWhole) {
     if (auto* bytes = std::get_if<casement::Bytes>(&message->payload)) {
       EXPECT_EQ(*bytes, std::get<casement::Bytes>(c.unpacked));
     }
-    EXPECT_EQ(message->origin, "casement://localhost");
-    EXPECT_EQ(message->url, "casement://localhost/a?b");
-    EXPECT_EQ(message->ancestors, (std::vector<std::string>{"casement://localhost", "https://site.example"}));
   }
+  const auto document = casement::gtk::unpack_document(
+      registration(3, "casement://localhost", "casement://localhost/a?b",
+                   {"casement://localhost", "https://site.example"}).get());
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->document, 3u);
+  EXPECT_EQ(document->identity.origin.text, "casement://localhost");
+  EXPECT_EQ(document->identity.origin.kind, casement::Origin::Kind::remote) << "framed by a site";
+  EXPECT_EQ(document->identity.url, "casement://localhost/a?b");
+  EXPECT_EQ(document->identity.ancestors,
+            (std::vector<std::string>{"casement://localhost", "https://site.example"}));
+}
+
+// Each call is read under the identity its own document registered, until that document is
+// gone; a number two documents were given speaks for neither.
+TEST(BridgeInput, CallsSpeakOnlyForTheDocumentTheyName) {
+  auto documents = registered({{1, "casement://localhost"}, {2, "https://site.example"},
+                               {3, "casement://localhost"}, {3, "https://site.example"}});
+  const auto origin_of = [&](guint64 number) {
+    auto decoded = decode_call(documents, call(number, "greet", g_variant_new_string("{}")).get());
+    const auto* read = std::get_if<casement::DecodedInvoke>(&decoded);
+    return read ? read->origin.text + (read->origin.kind == casement::Origin::Kind::local ? " (local)" : "")
+                : std::get<std::string>(decoded);
+  };
+  EXPECT_EQ(origin_of(1), "casement://localhost (local)");
+  EXPECT_EQ(origin_of(2), "https://site.example");
+  EXPECT_EQ(origin_of(3), "malformed bridge message");
+  documents.remove(1);
+  EXPECT_EQ(origin_of(1), "malformed bridge message");
+  EXPECT_EQ(origin_of(2), "https://site.example");
+  EXPECT_EQ(documents.size(), 1u);
 }
 
 using BridgeOnEngine = e2e::AppTest;

@@ -133,18 +133,28 @@ std::string encode_answer_text(std::optional<std::uint64_t> id, const Answer& an
          ",\"value\":" + (json ? answer.json : json_string(answer.json)) + '}';
 }
 
+DocumentIdentity identify_document(std::string origin, std::string url,
+                                   std::vector<std::string> ancestors) {
+  const bool local = is_local_document(origin, ancestors);
+  return {Origin{local ? Origin::Kind::local : Origin::Kind::remote, std::move(origin)},
+          std::move(url), std::move(ancestors)};
+}
+
+std::variant<DecodedInvoke, std::string> decode_call(std::string name, SentPayload payload,
+                                                     DocumentIdentity caller) {
+  if (call_over_limit(name.size() + size_of(payload))) return oversize_call_failure();
+  name = well_formed_name(std::move(name));
+  auto read = payload_of(std::move(payload));
+  if (!read) return "invalid args for command " + name + ": the arguments are not valid JSON";
+  return DecodedInvoke{std::move(name), std::move(*read), std::move(caller.origin),
+                       std::move(caller.url), std::move(caller.ancestors)};
+}
+
 std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message) {
   if (!message) return std::string("malformed bridge message");
-  if (call_over_limit(message->name.size() + size_of(message->payload))) return oversize_call_failure();
-  auto name = well_formed_name(std::move(message->name));
-  auto payload = payload_of(std::move(message->payload));
-  if (!payload)
-    return "invalid args for command " + name + ": the arguments are not valid JSON";
-  const bool local = is_local_document(message->origin, message->ancestors);
-  return DecodedInvoke{std::move(name), std::move(*payload),
-                       Origin{local ? Origin::Kind::local : Origin::Kind::remote,
-                              std::move(message->origin)},
-                       std::move(message->url), std::move(message->ancestors)};
+  return decode_call(std::move(message->name), std::move(message->payload),
+                     identify_document(std::move(message->origin), std::move(message->url),
+                                       std::move(message->ancestors)));
 }
 
 }  // namespace casement

@@ -35,6 +35,16 @@ struct InvokeMessage {
   std::optional<std::uint64_t> id;
 };
 
+// Who calls: a document as the engine reported it, with its origin read once by the core.
+struct DocumentIdentity {
+  Origin origin;  // local only when it and every ancestor are exactly the application-local origin
+  std::string url;
+  std::vector<std::string> ancestors;  // origins of the frames around it, innermost first
+};
+
+DocumentIdentity identify_document(std::string origin, std::string url,
+                                   std::vector<std::string> ancestors);
+
 // One invoke message, read and checked: the call without its caller's window.
 struct DecodedInvoke {
   std::string name;
@@ -51,6 +61,11 @@ struct DecodedInvoke {
 // json_payload reads them. The origin is local only when it and every ancestor are exactly the
 // application-local origin.
 std::variant<DecodedInvoke, std::string> decode_invoke(std::optional<InvokeMessage> message);
+
+// The same reading for a transport that names the calling document rather than carrying its
+// identity: the caller is the identity the document registered.
+std::variant<DecodedInvoke, std::string> decode_call(std::string name, SentPayload payload,
+                                                     DocumentIdentity caller);
 
 // The text form of a name and its arguments, for a transport that carries text only:
 // {"cmd":"<name>","args":<JSON>} or {"cmd":"<name>","bytes":"<base64>"}, with "id":<number> first

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "invoke_decode.hpp"
-
 #include "backend/backend.hpp"
 
 #include <webkit2/webkit2.h>
@@ -10,11 +8,8 @@
 
 namespace casement::gtk {
 
-// The names and shapes of the messages between the web-process extension and the shell.
-inline constexpr const char* invoke_message = "casement:invoke";  // (s name, v payload, s origin, s url)
-inline constexpr const char* answer_message = "casement:answer";  // (b success, s json)
-
-// Routes the web view's bridge messages to the host, with the caller as the engine reports it.
+// Routes the web view's bridge messages (gtk/bridge_messages.hpp) to the host: it keeps the
+// identities of the documents its web processes named, and reads each call under its document's.
 // The host must outlive the web view.
 void connect_bridge(WebKitWebView* webview, const std::string& window_label, backend::Host& host);
 

@@ -1,7 +1,8 @@
 // Runs inside each web process. Installs the global script interface in every frame before the
-// frame's own scripts, and forwards calls to the shell together with the frame's origin, which
-// it reads from an isolated script world where page scripts cannot reach it.
+// frame's own scripts, names each such document to the shell once, with its origin read from an
+// isolated script world where page scripts cannot reach it, and forwards its calls under that name.
 #include "bridge/call_limit.hpp"
+#include "gtk/bridge_messages.hpp"
 #include "policy/caller_rule.hpp"
 #include "url/local_origin.hpp"
 #include "navigation/navigation.hpp"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr const char* invoke_message = "casement:invoke";
+using casement::gtk::document_gone_message;
+using casement::gtk::document_message;
+using casement::gtk::invoke_message;
 
 struct PageScript {
   std::string source;
@@ -39,7 +42,14 @@ struct Extension {
   std::vector<PageScript> scripts;  // run after it, in order
   std::vector<PageRule> rules;
   WebKitScriptWorld* origin_world;
+  // Documents are numbered from a random start, so that the documents of two web processes
+  // serving one web view (one after another, or both while a page is kept for going back) do not
+  // share numbers: the shell would take one's calls for the other's.
+  std::uint64_t next_document;
 };
+
+// GLib seeds its generator from the system's random source, and never fails for want of one.
+std::uint64_t random_start() { return std::uint64_t{g_random_int()} << 32 | g_random_int(); }
 
 // A document as the engine reports it, read where page scripts cannot reach.
 struct Document {
@@ -53,31 +63,43 @@ struct VariantUnref {
 };
 using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
 
-// A document's part of every message it sends, made once when its `post` function is made.
-struct CallerValues {
-  VariantPtr origin;     // s
-  VariantPtr url;        // s
-  VariantPtr ancestors;  // as
-};
-
-CallerValues caller_values(const Document& document) {
+// Tells the shell who the document is, once; its calls then name only its number.
+void name_document(WebKitWebPage* page, std::uint64_t number, const Document& document) {
   GVariantBuilder ancestors;
   g_variant_builder_init(&ancestors, G_VARIANT_TYPE("as"));
   for (const auto& ancestor : document.ancestors)
     g_variant_builder_add(&ancestors, "s", ancestor.c_str());
-  return {VariantPtr(g_variant_ref_sink(g_variant_new_string(document.origin.c_str()))),
-          VariantPtr(g_variant_ref_sink(g_variant_new_string(document.url.c_str()))),
-          VariantPtr(g_variant_ref_sink(g_variant_builder_end(&ancestors)))};
+  GVariant* members[] = {g_variant_new_uint64(number), g_variant_new_string(document.origin.c_str()),
+                         g_variant_new_string(document.url.c_str()), g_variant_builder_end(&ancestors)};
+  webkit_web_page_send_message_to_view(
+      page, webkit_user_message_new(document_message, g_variant_new_tuple(members, 4)), nullptr,
+      nullptr, nullptr);
 }
 
-// What a document's `post` function is bound to. The caller's origin and address are those of
-// the document the function was made for: a function taken from a frame that has since
-// navigated still speaks for its own document, never for the frame's new one.
+// What a document's `post` function is bound to. The caller is the document the function was
+// made for: a function taken from a frame that has since navigated still speaks for its own
+// document, never for the frame's new one. It goes when nothing can call the function any more,
+// and the shell forgets the document then.
 struct FrameBinding {
   const Extension* extension;
   guint64 page_id;
-  CallerValues caller;
+  std::uint64_t document;
+  VariantPtr number;  // t, the document's part of every call
 };
+
+// From the engine's collector, where nothing should be sent: the farewell goes from the loop.
+void forget_document(gpointer data) {
+  auto* binding = static_cast<FrameBinding*>(data);
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, [](gpointer b) -> gboolean {
+    const std::unique_ptr<FrameBinding> gone(static_cast<FrameBinding*>(b));
+    // A page already closed took its documents' names with it.
+    if (WebKitWebPage* page = webkit_web_extension_get_page(gone->extension->extension, gone->page_id))
+      webkit_web_page_send_message_to_view(
+          page, webkit_user_message_new(document_gone_message, g_variant_new("(t)", gone->document)),
+          nullptr, nullptr, nullptr);
+    return G_SOURCE_REMOVE;
+  }, binding, nullptr);
+}
 
 // A call waiting for the shell's answer.
 struct PendingCall {
@@ -391,11 +413,10 @@ void post(GPtrArray* args, gpointer data) {
   GVariant* name = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name_bytes, TRUE);
   g_bytes_unref(name_bytes);
   // Built from its members: g_variant_new would parse a format string for every call.
-  GVariant* members[] = {name, g_variant_new_variant(payload), binding.caller.origin.get(),
-                         binding.caller.url.get(), binding.caller.ancestors.get()};
+  GVariant* members[] = {binding.number.get(), name, g_variant_new_variant(payload)};
   g_variant_unref(payload);  // the variant box holds it now
   WebKitUserMessage* message =
-      webkit_user_message_new(invoke_message, g_variant_new_tuple(members, 5));
+      webkit_user_message_new(invoke_message, g_variant_new_tuple(members, 3));
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
                                JSC_VALUE(g_object_ref(args->pdata[3]))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
@@ -419,7 +440,7 @@ if (typeof Notification === 'function')
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer data) {
-  const auto& extension = *static_cast<Extension*>(data);
+  auto& extension = *static_cast<Extension*>(data);
   const Document document = read_document(frame, extension.origin_world);
   // The engine does not apply a custom scheme's framing headers, and the shell's process cannot
   // tell which frames hold a document, so the refusal is here, on the document's real frames.
@@ -432,11 +453,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   }
   if (extension.bridge.empty()) return g_object_unref(context);
   const guint64 page_id = webkit_web_page_get_id(page);
-  auto* binding = new FrameBinding{&extension, page_id, caller_values(document)};
-  JSCValue* post_function = jsc_value_new_function_variadic(
-      context, nullptr, G_CALLBACK(post), binding,
-      [](gpointer b) { delete static_cast<FrameBinding*>(b); },
-      G_TYPE_NONE);
+  const std::uint64_t number = extension.next_document++;
+  name_document(page, number, document);
+  auto* binding = new FrameBinding{&extension, page_id, number,
+                                   VariantPtr(g_variant_ref_sink(g_variant_new_uint64(number)))};
+  JSCValue* post_function = jsc_value_new_function_variadic(context, nullptr, G_CALLBACK(post),
+                                                            binding, forget_document, G_TYPE_NONE);
   JSCValue* install = jsc_context_evaluate_with_source_uri(context, extension.bridge.c_str(), -1,
                                                            "casement://shell/bridge.js", 1);
   JSCValue* result = jsc_value_function_call(install, JSC_TYPE_VALUE, post_function, G_TYPE_NONE);
@@ -464,7 +486,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* web_extension, const GVariant* user_data) {
   auto* data = const_cast<GVariant*>(user_data);
   if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(a(ss)a(tsbasas))"))) return;
-  auto* extension = new Extension{web_extension, {}, {}, {}, webkit_script_world_new()};
+  auto* extension = new Extension{web_extension, {}, {}, {}, webkit_script_world_new(), random_start()};
   GVariantIter* scripts = nullptr;
   GVariantIter* rules = nullptr;
   g_variant_get(data, "(a(ss)a(tsbasas))", &scripts, &rules);
