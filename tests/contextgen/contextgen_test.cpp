@@ -101,6 +101,10 @@ TEST_F(Contextgen, GoodDocumentGeneratesOneSource) {
 }
 
 TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
+  // The icon's PNG with its image data cut short: the header reads, the pixels do not.
+  std::ifstream icon(dir_ / "icons/icon.png", std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(icon), {}};
+  write("icons/cut.png", png.substr(0, png.size() / 2));
   const Broken cases[] = {
       {"unknown window key", [](json& c) { c["app"]["windows"][0]["colour"] = "red"; },
        "app.conf.json", "app.windows[0].colour is not a known field"},
@@ -122,6 +126,8 @@ TEST_F(Contextgen, BrokenInputsAreBuildErrorsNamingFileAndProblem) {
        "none.png", "cannot be read"},
       {"icon not a PNG", [](json& c) { c["packaging"]["windowIcon"] = "front/index.html"; },
        "index.html", "not a readable PNG"},
+      {"icon PNG cut short", [](json& c) { c["packaging"]["windowIcon"] = "icons/cut.png"; },
+       "cut.png", "cannot decode PNG"},
       {"front end missing", [](json& c) { c["build"]["frontendSource"] = "nowhere"; }, "nowhere", ""},
   };
   for (const auto& c : cases) expect_build_error(c);

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,20 +153,16 @@ TEST(Configuration, PackageInformation) {
   EXPECT_EQ(p.package_name, "orvanta");
 }
 
-TEST(Configuration, DefaultWindowIconIsReferredToInPlace) {
+// The icon is carried as the record's PNG file, byte for byte (its pixels are decoded at start).
+TEST(Configuration, DefaultWindowIconIsThePngFileReferredToInPlace) {
   const auto& icon = context().default_window_icon;
   ASSERT_TRUE(icon);
-  EXPECT_EQ(icon->width, 256u);
-  EXPECT_EQ(icon->height, 256u);
-  ASSERT_EQ(icon->rgba.size(), 262144u);
-  // Two contexts share the same read-only pixels: nothing was decoded or copied.
-  EXPECT_EQ(vintrel::generate_context().default_window_icon->rgba.data(), icon->rgba.data());
-  auto pixel = [&](int x, int y) { return icon->rgba.subspan((y * 256 + x) * 4, 4); };
-  const std::uint8_t orange[] = {242, 115, 39, 255};
-  for (auto [x, y] : {std::pair{127, 38}, {36, 106}, {219, 106}, {66, 217}, {189, 217}})
-    EXPECT_TRUE(std::equal(orange, orange + 4, pixel(x, y).begin())) << x << "," << y;
-  for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}, {127, 140}})
-    EXPECT_EQ(pixel(x, y)[3], 0) << "transparent at " << x << "," << y;
+  std::ifstream file(VINTREL_SOURCE_DIR "/host/icons/icon.png", std::ios::binary);
+  const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_FALSE(png.empty());
+  EXPECT_TRUE(std::ranges::equal(icon->png, png));
+  // Two contexts share the same read-only bytes: nothing was copied.
+  EXPECT_EQ(vintrel::generate_context().default_window_icon->png.data(), icon->png.data());
 }
 
 TEST(Configuration, PluginScriptListHoldsTheOpenersGuardedScript) {

@@ -1,12 +1,18 @@
 // The GTK backend's decoder on real bytes: PNG, ICO, JPEG and GIF made here, every truncation of
-// them, headers that claim too many pixels, and bytes in no format the shell reads.
+// them, headers that claim too many pixels, bytes in no format the shell reads, and the window
+// icon as the shell decodes it at start.
 #include "backend/platform.hpp"
+#include "generated_context.hpp"
+#include "shell/window_icon.hpp"
+#include "vintrel_icon.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -262,6 +268,27 @@ TEST_F(ImageDecoder, OtherBytesAreRefused) {
     else
       EXPECT_EQ(failure, expected) << bytes.size();
   }
+}
+
+// What the generator decoded when it built the context, the same way: libpng, straight RGBA.
+Bytes generator_pixels(std::span<const std::uint8_t> png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_RGBA;
+  Bytes pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+TEST_F(ImageDecoder, TheWindowIconDecodedAtStartHasTheGeneratorsPixels) {
+  const auto icon = vintrel::generate_context().default_window_icon;
+  ASSERT_TRUE(icon);
+  const auto decoded = casement::window_icon_pixels(icon, casement::backend::decode_image);
+  ASSERT_TRUE(decoded);
+  unit::expect_vintrel_icon(*decoded);
+  // Every pixel, not only the ones above (a comparison, not a list of 262,144 differences).
+  EXPECT_TRUE(decoded->pixels == generator_pixels(icon->png));
 }
 
 }  // namespace

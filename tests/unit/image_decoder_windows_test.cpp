@@ -1,7 +1,10 @@
 // The Windows image decoder over PNG and ICO files made here byte by byte, so that each pixel's
-// expected value is known exactly.
+// expected value is known exactly; and over the window icon, as the shell decodes it at start.
 #include "backend/platform.hpp"
+#include "generated_context.hpp"
 #include "image_bytes.hpp"
+#include "shell/window_icon.hpp"
+#include "vintrel_icon.hpp"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,13 @@ TEST(WindowsImageDecoder, DecodesPngAndIconPixelsExactly) {
     EXPECT_EQ(image.height, c.height);
     EXPECT_EQ(image.pixels, c.pixels);
   }
+}
+
+TEST(WindowsImageDecoder, TheWindowIconDecodedAtStartIsTheGeneratorsPicture) {
+  const auto icon = casement::window_icon_pixels(vintrel::generate_context().default_window_icon,
+                                                 decode_image);
+  ASSERT_TRUE(icon);
+  unit::expect_vintrel_icon(*icon);
 }
 
 TEST(WindowsImageDecoder, DamagedOrForeignBytesAreFailuresInWords) {

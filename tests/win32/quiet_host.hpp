@@ -18,6 +18,7 @@ public:
   explicit QuietHost(casement::AppContext context, std::vector<casement::PageScript> scripts = {})
       : context_(std::move(context)), scripts_(std::move(scripts)) {}
   const casement::AppContext& context() const override { return context_; }
+  const casement::RgbaImage* window_icon() const override { return nullptr; }
   const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
   casement::opener::Launcher& launcher() override { std::abort(); }  // nothing here launches
   void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,

@@ -98,9 +98,11 @@ class FakeHost final : public casement::backend::Host {
 public:
   explicit FakeHost(Log& log) : log_(log) {}
   AppContext context_;
+  std::optional<casement::RgbaImage> icon;
   std::function<void()> on_last_window;
 
   const AppContext& context() const override { return context_; }
+  const casement::RgbaImage* window_icon() const override { return icon ? &*icon : nullptr; }
   const std::vector<casement::PageScript>& page_scripts() const override { return scripts_; }
   casement::opener::Launcher& launcher() override { return launcher_; }
   void receive_call(std::string_view, std::variant<casement::DecodedInvoke, std::string>,
@@ -473,7 +475,7 @@ TEST_F(Win32Windows, IconIsTheDefaultWindowIconInWindowsOwnChannelOrder) {
   // One red, one green, one blue and one half-transparent white pixel.
   static constexpr std::array<std::uint8_t, 16> rgba = {255, 0, 0, 255,   0, 255, 0, 255,
                                                         0, 0, 255, 255,   255, 255, 255, 128};
-  host.context_.default_window_icon = casement::WindowIcon{rgba, 2, 2};
+  host.icon = casement::RgbaImage{2, 2, {rgba.begin(), rgba.end()}};
   create_window(vintrel_main(), std::nullopt);
 
   auto icon = reinterpret_cast<HICON>(SendMessageW(handle("main"), WM_GETICON, ICON_BIG, 0));

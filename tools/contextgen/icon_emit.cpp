@@ -5,10 +5,12 @@
 
 #include <png.h>
 
+#include <utility>
+
 namespace contextgen {
 
-RgbaImage read_rgba(const std::filesystem::path& png, Inputs& inputs) {
-  const auto file = inputs.read_bytes(png);
+PngFile read_png(const std::filesystem::path& png, Inputs& inputs) {
+  auto file = inputs.read_bytes(png);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
@@ -19,17 +21,15 @@ RgbaImage read_rgba(const std::filesystem::path& png, Inputs& inputs) {
     png_image_free(&image);
     throw BuildError(png, std::string("cannot decode PNG: ") + image.message);
   }
-  return out;
+  return {std::move(file), std::move(out)};
 }
 
-Section icon_section(const RgbaImage& image) {
+Section icon_section(const PngFile& icon) {
   Section section;
   section.includes = {"<casement/context.hpp>", "<cstdint>", "<span>"};
-  section.definitions = "alignas(16) constexpr std::uint8_t window_icon_rgba[" +
-                        std::to_string(image.pixels.size()) + "] = {\n" +
-                        cpp_byte_list(image.pixels) + "};\n";
-  section.expression = "casement::WindowIcon{std::span<const std::uint8_t>(window_icon_rgba), " +
-                       std::to_string(image.width) + ", " + std::to_string(image.height) + "}";
+  section.definitions = "constexpr std::uint8_t window_icon_png[" + std::to_string(icon.bytes.size()) +
+                        "] = {\n" + cpp_byte_list(icon.bytes) + "};\n";
+  section.expression = "casement::WindowIcon{std::span<const std::uint8_t>(window_icon_png)}";
   return section;
 }
 

@@ -16,9 +16,16 @@ struct RgbaImage {
   std::uint32_t height = 0;
 };
 
-RgbaImage read_rgba(const std::filesystem::path& png, Inputs& inputs);
+// A PNG file's own bytes and its pixels, decoded here so that a broken file is a build error.
+struct PngFile {
+  std::vector<std::uint8_t> bytes;
+  RgbaImage image;
+};
 
-// The image's pixels in read-only data, and a WindowIcon referring to them.
-Section icon_section(const RgbaImage& image);
+PngFile read_png(const std::filesystem::path& png, Inputs& inputs);
+
+// The file's bytes in read-only data, and a WindowIcon referring to them: about 5 KB where the
+// pixels would be 256 KB; the shell decodes them once at start.
+Section icon_section(const PngFile& icon);
 
 }  // namespace contextgen

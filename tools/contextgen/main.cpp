@@ -161,9 +161,9 @@ void run(const Options& options) {
   sections.push_back(config_section(document));
   sections.push_back(package_section(document));
   std::string icon = "std::nullopt";
-  std::optional<RgbaImage> window_icon;
+  std::optional<PngFile> window_icon;
   if (document.window_icon) {
-    window_icon = read_rgba(base / *document.window_icon, inputs);
+    window_icon = read_png(base / *document.window_icon, inputs);
     sections.push_back(icon_section(*window_icon));
     icon = sections.back().expression;
   }
@@ -189,14 +189,15 @@ void run(const Options& options) {
   if (!options.windows_resources.empty()) {
     if (!window_icon)
       throw BuildError(options.config, "packaging.windowIcon must name the icon of the Windows image");
-    resources = windows_resources(document, *window_icon, options.config, fs::absolute(manifest),
-                                  fs::absolute(ico));
+    resources = windows_resources(document, window_icon->image, options.config,
+                                  fs::absolute(manifest), fs::absolute(ico));
   }
   std::optional<InstallerFiles> installer;
   if (!options.installer_files.empty()) {
     if (!window_icon)
       throw BuildError(options.config, "packaging.windowIcon must name the icon of the Windows installer");
-    installer = windows_installer(document, windows_icon(*window_icon, options.config), options.config);
+    installer = windows_installer(document, windows_icon(window_icon->image, options.config),
+                                  options.config);
   }
   std::optional<DesktopFiles> desktop;
   if (!options.desktop_files.empty())

@@ -28,11 +28,10 @@ struct PackageInfo {
   friend bool operator==(const PackageInfo&, const PackageInfo&) = default;
 };
 
-// Raw 8-bit RGBA pixels, rows top to bottom, not premultiplied; borrowed from read-only data.
+// The window icon as the PNG file's own bytes, borrowed from read-only data. The generator has
+// decoded them once already, so a broken icon never builds; the shell decodes them once at start.
 struct WindowIcon {
-  std::span<const std::uint8_t> rgba;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  std::span<const std::uint8_t> png;
 };
 
 // Everything the shell needs to build the application; built once, then moved into the shell.

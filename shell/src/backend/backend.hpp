@@ -228,6 +228,9 @@ class Host {
 public:
   virtual ~Host() = default;
   virtual const AppContext& context() const = 0;
+  // The pixels of the context's window icon, decoded once at start, which every window shows;
+  // null when there is none. They outlive every window.
+  virtual const RgbaImage* window_icon() const = 0;
   // The scripts every frame runs before the page's own, in order, the global script interface
   // first. A script with a gate runs only in documents that the policy lets call that command
   // (`caller_rule` of the web view's window decides from the document's origin and address).

@@ -118,8 +118,7 @@ GVariant* GtkBackend::extension_data() const {
 std::variant<backend::NewWindow, std::string> GtkBackend::create_window(
     const WindowConfig& entry, backend::Window* parent) {
   GtkWindow* owner = parent ? static_cast<NativeWindow*>(parent)->window : nullptr;
-  auto window = gtk::create_window(entry, web_context(entry.incognito),
-                                   host_.context().default_window_icon, owner);
+  auto window = gtk::create_window(entry, web_context(entry.incognito), host_.window_icon(), owner);
   connect_bridge(window->webview, window->label, host_);
   follow_navigation_policy(window->webview, host_.launcher());
   follow_notifications(*window);

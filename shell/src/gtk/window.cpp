@@ -34,11 +34,11 @@ void apply_size_limits(GtkWindow* window, const WindowConfig& entry) {
   if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
-// The default window icon, used in place from read-only data: no decode, no copy.
-void apply_icon(GtkWindow* window, const std::optional<WindowIcon>& icon) {
-  if (!icon || icon->rgba.size() != std::size_t(icon->width) * icon->height * 4) return;
+// The window icon the shell decoded at start, used in place: no copy per window.
+void apply_icon(GtkWindow* window, const RgbaImage* icon) {
+  if (!icon || icon->pixels.size() != std::size_t(icon->width) * icon->height * 4) return;
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
-      icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
+      icon->pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon->width),
       static_cast<int>(icon->height), static_cast<int>(icon->width * 4), nullptr, nullptr);
   gtk_window_set_icon(window, pixbuf);
   g_object_unref(pixbuf);
@@ -92,7 +92,7 @@ WebKitWebView* create_webview(const WindowConfig& entry, WebKitWebContext* web_c
 }  // namespace
 
 std::unique_ptr<NativeWindow> create_window(const WindowConfig& entry, WebKitWebContext* web_context,
-                           const std::optional<WindowIcon>& icon, GtkWindow* parent) {
+                           const RgbaImage* icon, GtkWindow* parent) {
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   // The label is also the window's role, so the desktop (and tests) can tell windows apart.
   gtk_window_set_role(window, entry.label.c_str());

@@ -1,6 +1,7 @@
 #include "shell.hpp"
 
 #include "groups/groups.hpp"
+#include "shell/window_icon.hpp"
 #include "page_scripts/page_scripts.hpp"
 
 #include "bridge/invoke_message.hpp"
@@ -74,11 +75,14 @@ std::optional<RunError> Shell::create_windows() {
 }
 
 Shell::Started Shell::start(Builder builder, AppContext context, const backend::Platform& platform) {
+  // The icon decodes while the shell and the platform start; the first window waits for it.
+  WindowIconDecoding icon(context.default_window_icon, platform.decode_image);
   std::unique_ptr<Shell> shell(new Shell(builder, std::move(context)));
   auto made = platform.make_backend(*shell);
   if (auto* error = std::get_if<RunError>(&made)) return std::move(*error);
   if (std::holds_alternative<backend::AlreadyRunning>(made)) return backend::AlreadyRunning{};
   shell->backend_ = std::move(std::get<std::unique_ptr<backend::Backend>>(made));
+  shell->window_icon_ = icon.take();
   if (!shell->launcher_) shell->launcher_ = platform.system_launcher();
   shell->last_closed_ = [backend = shell->backend_.get()] { backend->quit(0); };
 

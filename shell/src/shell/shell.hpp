@@ -44,6 +44,7 @@ public:
   void on_last_window_closed(std::function<void()> action) { last_closed_ = std::move(action); }
 
   const AppContext& context() const override { return context_; }
+  const RgbaImage* window_icon() const override { return window_icon_ ? &*window_icon_ : nullptr; }
   const std::vector<PageScript>& page_scripts() const override { return page_scripts_; }
   opener::Launcher& launcher() override { return *launcher_; }
   void receive_call(std::string_view webview, std::variant<DecodedInvoke, std::string> message,
@@ -66,6 +67,8 @@ private:
   }
 
   AppContext context_;
+  // Before the backend and the windows, which show these pixels in place.
+  std::optional<RgbaImage> window_icon_;
   std::unique_ptr<opener::Launcher> launcher_;
   std::vector<PageScript> page_scripts_;
   EventListeners events_;

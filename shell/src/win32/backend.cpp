@@ -46,7 +46,7 @@ std::variant<backend::NewWindow, std::string> Win32Backend::create_window(
     const WindowConfig& entry, backend::Window* parent) {
   HWND owner = parent ? static_cast<NativeWindow*>(parent)->handle() : nullptr;
   auto made = NativeWindow::create(
-      entry, host_.context().default_window_icon, owner, *browser_,
+      entry, host_.window_icon(), owner, *browser_,
       [this, label = entry.label](const NativeWindow&) { host_.window_closed(label); },
       Application{application_name(), [this] { quit(0); }});
   if (auto* failure = std::get_if<std::string>(&made)) return std::move(*failure);

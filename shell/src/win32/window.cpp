@@ -29,9 +29,9 @@ std::string last_error_text(std::string_view what) {
 }
 
 // A 32-bit icon from RGBA rows; null when the pixels do not match the size.
-HICON make_icon(const WindowIcon& icon) {
+HICON make_icon(const RgbaImage& icon) {
   const std::size_t pixels = std::size_t(icon.width) * icon.height;
-  if (pixels == 0 || icon.rgba.size() != pixels * 4) return nullptr;
+  if (pixels == 0 || icon.pixels.size() != pixels * 4) return nullptr;
   BITMAPV5HEADER header{};
   header.bV5Size = sizeof header;
   header.bV5Width = static_cast<LONG>(icon.width);
@@ -52,10 +52,10 @@ HICON make_icon(const WindowIcon& icon) {
   // Windows keeps the channels as B, G, R, A in memory.
   auto* out = static_cast<std::uint8_t*>(bits);
   for (std::size_t i = 0; i < pixels; ++i) {
-    out[i * 4 + 0] = icon.rgba[i * 4 + 2];
-    out[i * 4 + 1] = icon.rgba[i * 4 + 1];
-    out[i * 4 + 2] = icon.rgba[i * 4 + 0];
-    out[i * 4 + 3] = icon.rgba[i * 4 + 3];
+    out[i * 4 + 0] = icon.pixels[i * 4 + 2];
+    out[i * 4 + 1] = icon.pixels[i * 4 + 1];
+    out[i * 4 + 2] = icon.pixels[i * 4 + 0];
+    out[i * 4 + 3] = icon.pixels[i * 4 + 3];
   }
   // The alpha channel decides; the mask only has to exist.
   HBITMAP mask = CreateBitmap(static_cast<int>(icon.width), static_cast<int>(icon.height), 1, 1,
@@ -87,7 +87,7 @@ RECT work_area_of(HMONITOR monitor) {
 void become_dpi_aware() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
 
 std::variant<std::unique_ptr<NativeWindow>, std::string> NativeWindow::create(
-    const WindowConfig& entry, const std::optional<WindowIcon>& icon, HWND owner,
+    const WindowConfig& entry, const RgbaImage* icon, HWND owner,
     Browser& browser, Destroyed destroyed, Application application) {
   const auto class_name = register_window_class(entry, &NativeWindow::procedure);
   if (!class_name) return last_error_text("cannot register the window class");

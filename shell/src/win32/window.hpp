@@ -5,6 +5,8 @@
 #include "menus.hpp"
 #include "window_look.hpp"
 
+#include "image/rgba_image.hpp"
+
 #include <windows.h>
 
 #include <functional>
@@ -33,9 +35,10 @@ public:
   using Destroyed = std::function<void(NativeWindow&)>;
 
   // Makes the window, its view (from `browser`) and shows it as the entry says. `owner` is the
-  // parent window, or null. The text names the failure when the system makes no window.
+  // parent window, or null; `icon`, when given, is copied into the window's icon. The text names
+  // the failure when the system makes no window.
   static std::variant<std::unique_ptr<NativeWindow>, std::string> create(
-      const WindowConfig& entry, const std::optional<WindowIcon>& icon, HWND owner,
+      const WindowConfig& entry, const RgbaImage* icon, HWND owner,
       Browser& browser, Destroyed destroyed, Application application);
 
   // Destroys a window still open without telling anyone (the backend is going).
