@@ -4,9 +4,13 @@
 
 #include "policy/decision.hpp"
 #include <casement/policy.hpp>
+#include <casement/policy_tables.hpp>
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -358,6 +362,41 @@ TEST(PolicyDecision, DenialsRemoteEntriesAndCommandScopes) {
   EXPECT_EQ(casement::decide(p, "greet", local("main")).kind, Decision::Kind::application);
   EXPECT_EQ(casement::decide(p, "greet", remote("main")).kind, Decision::Kind::refused);
   EXPECT_EQ(casement::decide(p, "other", local("main")).kind, Decision::Kind::refused);
+}
+
+// The application's scopes hold strings, arrays and objects only: every other kind of JSON value
+// as contextgen writes it into the tables, back out exactly.
+TEST(PolicyTables, JsonValuesOfEveryKindComeBackExactly) {
+  using namespace casement::tables;
+  constexpr std::string_view text = "openerkeyxy";
+  constexpr JsonNode nodes[] = {
+      {JsonKind::array, {1, 2}},  // the group's allowed values
+      {JsonKind::object, {3, 2}},
+      {JsonKind::array, {5, 8}},
+      {JsonKind::string, {6, 3}},  // "key"
+      {JsonKind::string, {9, 2}},  // "xy"
+      {JsonKind::null, {}},
+      {JsonKind::boolean, {}, 1},
+      {JsonKind::boolean, {}, 0},
+      {JsonKind::integer, {}, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min())},
+      {JsonKind::unsigned_integer, {}, std::numeric_limits<std::uint64_t>::max()},
+      {JsonKind::number, {}, std::bit_cast<std::uint64_t>(-0.5)},
+      {JsonKind::number, {}, std::bit_cast<std::uint64_t>(1e300)},
+      {JsonKind::array, {}},  // an empty array inside, then the group's (empty) denied values
+      {JsonKind::array, {}},
+  };
+  constexpr GroupScope scopes[] = {{{0, 6}, {0, 13}}};
+  const auto p = casement::policy_from_tables({text, {}, nodes, {}, {}, {}, {}, {}, {}, {}, scopes});
+
+  ASSERT_EQ(p.plugin_scopes.size(), 1u);
+  const auto& scope = p.plugin_scopes.at("opener");
+  const json numbers = json::array({nullptr, true, false, std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::uint64_t>::max(), -0.5, 1e300,
+                                    json::array()});
+  EXPECT_EQ(scope.allow, (std::vector<json>{{{"key", "xy"}}, numbers}));
+  EXPECT_TRUE(scope.allow[1][3].is_number_integer() && !scope.allow[1][3].is_number_unsigned());
+  EXPECT_TRUE(scope.allow[1][4].is_number_unsigned());
+  EXPECT_TRUE(scope.deny.empty());
 }
 
 }  // namespace

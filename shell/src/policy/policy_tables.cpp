@@ -48,7 +48,6 @@ private:
 
   json value(tables::JsonRef ref) const {
     const auto& node = t_.json[ref];
-    const auto items = rows(t_.json, node.items);
     switch (node.kind) {
       case tables::JsonKind::null: return nullptr;
       case tables::JsonKind::boolean: return node.bits != 0;
@@ -63,8 +62,9 @@ private:
       }
       case tables::JsonKind::object: {
         json out = json::object();
+        const auto members = rows(t_.json, node.items);
         for (std::uint32_t i = 0; i + 1 < node.items.count; i += 2)
-          out.emplace(text(items[i].items), value(node.items.first + i + 1));
+          out.emplace(text(members[i].items), value(node.items.first + i + 1));
         return out;
       }
     }
