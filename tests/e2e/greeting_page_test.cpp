@@ -1,6 +1,7 @@
 // The greeting page served from the bundle on the real engine: it loads its script, style sheet
 // and images from the application-local origin, greets the name typed into it, in the light and
-// the dark scheme, and shows every reply literally. Screenshots of both schemes are kept.
+// the dark scheme, and shows every reply literally; its window shows the application's icon.
+// Screenshots of both schemes are kept.
 #include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,21 @@ TEST_F(GreetingPage, LoadsEveryFileFromTheBundle) {
     "script": [200, "text/javascript", "casement://localhost", "frame-ancestors 'self'"],
     "fallback": [200, "text/html", true]
   })"));
+}
+
+// The window shows the application's icon: the record's PNG, decoded as the shell started.
+TEST_F(GreetingPage, TheWindowShowsTheApplicationsIcon) {
+  GdkPixbuf* icon = gtk_window_get_icon(app_->window("main")->window);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_EQ(gdk_pixbuf_get_width(icon), 256);
+  ASSERT_EQ(gdk_pixbuf_get_height(icon), 256);
+  ASSERT_EQ(gdk_pixbuf_get_n_channels(icon), 4);
+  auto pixel = [&](int x, int y) {
+    const guint8* p = gdk_pixbuf_read_pixels(icon) + y * gdk_pixbuf_get_rowstride(icon) + x * 4;
+    return std::vector<guint8>(p, p + 4);
+  };
+  EXPECT_EQ(pixel(127, 38), (std::vector<guint8>{242, 115, 39, 255}));
+  EXPECT_EQ(pixel(0, 0)[3], 0);
 }
 
 TEST_F(GreetingPage, GreetsTheTypedNameInLightAndDarkSchemes) {
