@@ -169,3 +169,34 @@ TEST_F(Bridge, AFunctionTakenFromAFrameKeepsItsDocumentsOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A web process that ended took its documents with it unannounced; the pages of the next one
+// call as themselves, never under a number an ended document had.
+TEST_F(Bridge, PagesOfTheNextWebProcessCallAsThemselves) {
+  const Recorder recorder;
+  ASSERT_TRUE(start_on_site(e2e::remote_page, recorder.handler()));
+  const std::string site = webkit_web_view_get_uri(webview_);
+  const auto greet = [&](const std::string& name) {
+    const auto result = run_script(webview_, "return await window.__CASEMENT__.invoke('greet', {name: " +
+                                                 json(name).dump() + "});");
+    EXPECT_TRUE(result.ok) << name << ": " << result.error;
+  };
+  greet("site 0");
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(e2e::load(webview_, "casement://localhost/"));
+    greet("local " + std::to_string(round));
+    webkit_web_view_terminate_web_process(webview_);
+    ASSERT_TRUE(e2e::load(webview_, site));
+    greet("site " + std::to_string(round));
+  }
+  for (const auto& [name, caller] : *recorder.callers) {
+    const bool local = name.starts_with("local");
+    EXPECT_EQ(caller.origin.kind, local ? casement::Origin::Kind::local : casement::Origin::Kind::remote) << name;
+    EXPECT_EQ(caller.url, local ? "casement://localhost/" : site) << name;
+  }
+  EXPECT_EQ(recorder.callers->size(), 5u);
+}
+
+}  // namespace
