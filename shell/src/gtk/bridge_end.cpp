@@ -16,11 +16,9 @@ struct BridgeEnd {
 };
 
 void reply(WebKitUserMessage* message, const Answer& answer) {
-  // Built from its members: g_variant_new would parse a format string for every answer.
-  GVariant* members[] = {g_variant_new_boolean(answer.kind == Answer::Kind::success),
-                         g_variant_new_string(answer.json.c_str())};
   webkit_user_message_send_reply(
-      message, webkit_user_message_new(answer_message, g_variant_new_tuple(members, 2)));
+      message, webkit_user_message_new(answer.kind == Answer::Kind::success ? value_message : failure_message,
+                                       g_variant_new_string(answer.json.c_str())));
 }
 
 void receive_call(BridgeEnd& end, WebKitUserMessage* message) {

@@ -12,9 +12,11 @@ inline constexpr const char* document_message = "casement:document";
 // function). No reply.
 inline constexpr const char* document_gone_message = "casement:document-gone";
 // (t document, ay name, v payload): one call; the name's bytes whole, the payload a JSON text
-// (s) or bytes (ay). Replied to with answer_message.
+// (s) or bytes (ay). Replied to with a value or a failure.
 inline constexpr const char* invoke_message = "casement:invoke";
-// (b success, s json)
-inline constexpr const char* answer_message = "casement:answer";
+// s json: the reply's name says how the call ended, so that its parameters are the one string
+// the page settles with.
+inline constexpr const char* value_message = "casement:value";
+inline constexpr const char* failure_message = "casement:failure";
 
 }  // namespace casement::gtk

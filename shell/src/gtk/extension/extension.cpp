@@ -38,7 +38,7 @@ struct PageRule {
 // Lives as long as the web process: the engine gives extensions no unload hook.
 struct Extension {
   WebKitWebExtension* extension;
-  std::string bridge;               // an expression yielding function(post)
+  std::string bridge;               // an expression yielding function(native, limit, oversize)
   std::vector<PageScript> scripts;  // run after it, in order
   std::vector<PageRule> rules;
   WebKitScriptWorld* origin_world;
@@ -101,18 +101,34 @@ void forget_document(gpointer data) {
   }, binding, nullptr);
 }
 
-// A call waiting for the shell's answer.
+// Puts the native `post` under the global script interface's: the lengths of a call's strings
+// are read in script, where reading them costs nothing, and one function settles the call either
+// way, so that a call holds one script value while it waits. What page scripts later change on
+// strings or functions reaches neither: `length` of a string is its own, and the arrow functions
+// are made here.
+constexpr const char* bridge_around = R"JS((native, limit, oversize) => (%s)(
+  function post(name, payload, resolve, reject) {
+    if (name.length + (typeof payload === "string" ? payload.length : 0) > limit) return reject(oversize);
+    native(name, payload, (ok, value) => (ok ? resolve(value) : reject(value)));
+  }))JS";
+
+std::string bridge_installer(const char* bridge) {
+  const std::string around = bridge_around;
+  const auto at = around.find("%s");
+  return around.substr(0, at) + bridge + around.substr(at + 2);
+}
+
+// A call waiting for the shell's answer: settle(ok, value).
 struct PendingCall {
-  JSCValue* resolve;
-  JSCValue* reject;
+  JSCValue* settle;
 };
 
-void settle(PendingCall* call, bool success, const char* json) {
-  JSCContext* context = jsc_value_get_context(call->resolve);
+void settle(JSCValue* settle, bool success, const char* json) {
+  JSCContext* context = jsc_value_get_context(settle);
   JSCValue* value = jsc_value_new_from_json(context, json);
   if (!value) value = jsc_value_new_string(context, json);
-  JSCValue* result = jsc_value_function_call(success ? call->resolve : call->reject, JSC_TYPE_VALUE,
-                                             value, G_TYPE_NONE);
+  JSCValue* result = jsc_value_function_call(settle, G_TYPE_BOOLEAN, success, JSC_TYPE_VALUE, value,
+                                             G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(value);
   // A settled promise's callbacks may throw only if a page replaced them; never leave it pending.
@@ -120,20 +136,20 @@ void settle(PendingCall* call, bool success, const char* json) {
 }
 
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
-  auto* call = static_cast<PendingCall*>(data);
+  const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
   GError* error = nullptr;
   WebKitUserMessage* reply =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
   GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
-  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
-    // Member by member: g_variant_get would parse its format string for every answer.
-    const VariantPtr success(g_variant_get_child_value(parameters, 0));
-    const VariantPtr json(g_variant_get_child_value(parameters, 1));
-    settle(call, g_variant_get_boolean(success.get()), g_variant_get_string(json.get(), nullptr));
+  const char* name = reply ? webkit_user_message_get_name(reply) : nullptr;
+  const bool value = g_strcmp0(name, casement::gtk::value_message) == 0;
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING) &&
+      (value || g_strcmp0(name, casement::gtk::failure_message) == 0)) {
+    settle(call->settle, value, g_variant_get_string(parameters, nullptr));
   } else {
     std::string text = "\"the shell did not answer";
     if (error) {
-      JSCContext* context = jsc_value_get_context(call->reject);
+      JSCContext* context = jsc_value_get_context(call->settle);
       JSCValue* message = jsc_value_new_string(context, error->message);
       char* quoted = jsc_value_to_json(message, 0);
       text = std::string("\"the shell did not answer: ") + std::string(quoted + 1);
@@ -142,13 +158,11 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
     } else {
       text += "\"";
     }
-    settle(call, false, text.c_str());
+    settle(call->settle, false, text.c_str());
   }
   if (error) g_error_free(error);
   if (reply) g_object_unref(reply);
-  g_object_unref(call->resolve);
-  g_object_unref(call->reject);
-  delete call;
+  g_object_unref(call->settle);
 }
 
 std::string text_of(JSCValue* value, const char* fallback) {
@@ -344,65 +358,54 @@ GBytes* well_formed_text(JSCValue* string) {
   return text ? text : g_bytes_new(nullptr, 0);
 }
 
-// A script string's length in UTF-16 units, read without copying its text. Its UTF-8 takes at
-// least as many bytes (three for a unit alone, four for a pair), so a string longer than a call
-// may be is refused before its text is made.
-double string_length(JSCValue* string) {
-  JSCValue* length = jsc_value_object_get_property(string, "length");
-  const double units = jsc_value_to_double(length);
-  g_object_unref(length);
-  return units;
-}
-
 // Fails the call with the limit's text, so that the page never waits on what is not sent.
-void refuse_oversize(JSCContext* context, JSCValue* reject) {
+void refuse_oversize(JSCContext* context, JSCValue* settle) {
   JSCValue* text = jsc_value_new_string(context, casement::oversize_call_failure().c_str());
-  JSCValue* result = jsc_value_function_call(reject, JSC_TYPE_VALUE, text, G_TYPE_NONE);
+  JSCValue* result = jsc_value_function_call(settle, G_TYPE_BOOLEAN, FALSE, JSC_TYPE_VALUE, text,
+                                             G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(text);
   jsc_context_clear_exception(context);
 }
 
-// post(name, payload, resolve, reject): payload is JSON text or a Uint8Array.
+// native(name, payload, settle): payload is JSON text or a Uint8Array. The script around it has
+// refused strings whose UTF-16 units alone are over the limit (their UTF-8 takes at least as
+// many bytes), so no text made here is much larger than a call may be; the bytes are measured
+// exactly before any are copied.
 void post(GPtrArray* args, gpointer data) {
   const auto& binding = *static_cast<FrameBinding*>(data);
   JSCContext* context = jsc_context_get_current();
-  if (args->len != 4 || !jsc_value_is_string(JSC_VALUE(args->pdata[0])) ||
-      !jsc_value_is_function(JSC_VALUE(args->pdata[2])) ||
-      !jsc_value_is_function(JSC_VALUE(args->pdata[3]))) {
-    jsc_context_throw(context, "post(name, payload, resolve, reject)");
+  if (args->len != 3 || !jsc_value_is_string(JSC_VALUE(args->pdata[0])) ||
+      !jsc_value_is_function(JSC_VALUE(args->pdata[2]))) {
+    jsc_context_throw(context, "post(name, payload, settle)");
     return;
   }
   auto* name_value = JSC_VALUE(args->pdata[0]);
   auto* payload_value = JSC_VALUE(args->pdata[1]);
-  auto* reject = JSC_VALUE(args->pdata[3]);
+  auto* settle = JSC_VALUE(args->pdata[2]);
   const bool text = jsc_value_is_string(payload_value);
   if (!text && !jsc_value_is_typed_array(payload_value)) {
     jsc_context_throw(context, "the payload must be JSON text or bytes");
     return;
   }
   // Checked in this process, so that the shell's thread never reads a call over the limit.
-  const double least = string_length(name_value) +
-                       (text ? string_length(payload_value)
-                             : static_cast<double>(jsc_value_typed_array_get_size(payload_value)));
-  if (least > static_cast<double>(casement::max_call_bytes)) return refuse_oversize(context, reject);
-  GVariant* payload = nullptr;
-  gsize payload_size = 0;
-  if (text) {
-    char* json = valid_utf8(jsc_value_to_string(payload_value));
-    payload_size = strlen(json);
-    payload = g_variant_new_take_string(json);
-  } else {
-    const auto* bytes = static_cast<const guint8*>(jsc_value_typed_array_get_data(payload_value, &payload_size));
-    payload = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, payload_size, 1);
-  }
-  g_variant_ref_sink(payload);
   GBytes* name_bytes = well_formed_text(name_value);
+  char* json = text ? valid_utf8(jsc_value_to_string(payload_value)) : nullptr;
+  const gsize payload_size = json ? strlen(json) : jsc_value_typed_array_get_size(payload_value);
   if (casement::call_over_limit(g_bytes_get_size(name_bytes) + std::uint64_t{payload_size})) {
     g_bytes_unref(name_bytes);
-    g_variant_unref(payload);
-    return refuse_oversize(context, reject);
+    g_free(json);
+    return refuse_oversize(context, settle);
   }
+  GVariant* payload = nullptr;
+  if (json) {
+    payload = g_variant_new_take_string(json);
+  } else {
+    gsize size = 0;
+    const auto* bytes = static_cast<const guint8*>(jsc_value_typed_array_get_data(payload_value, &size));
+    payload = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, size, 1);
+  }
+  g_variant_ref_sink(payload);
   WebKitWebPage* page = webkit_web_extension_get_page(binding.extension->extension, binding.page_id);
   if (!page) {
     g_bytes_unref(name_bytes);
@@ -417,8 +420,7 @@ void post(GPtrArray* args, gpointer data) {
   g_variant_unref(payload);  // the variant box holds it now
   WebKitUserMessage* message =
       webkit_user_message_new(invoke_message, g_variant_new_tuple(members, 3));
-  auto* call = new PendingCall{JSC_VALUE(g_object_ref(args->pdata[2])),
-                               JSC_VALUE(g_object_ref(args->pdata[3]))};
+  auto* call = new PendingCall{JSC_VALUE(g_object_ref(settle))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
 }
 
@@ -461,7 +463,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                                             binding, forget_document, G_TYPE_NONE);
   JSCValue* install = jsc_context_evaluate_with_source_uri(context, extension.bridge.c_str(), -1,
                                                            "casement://shell/bridge.js", 1);
-  JSCValue* result = jsc_value_function_call(install, JSC_TYPE_VALUE, post_function, G_TYPE_NONE);
+  JSCValue* result = jsc_value_function_call(
+      install, JSC_TYPE_VALUE, post_function, G_TYPE_DOUBLE, static_cast<double>(casement::max_call_bytes),
+      G_TYPE_STRING, casement::oversize_call_failure().c_str(), G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(install);
   g_object_unref(post_function);
@@ -494,7 +498,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   const char* gate = nullptr;
   bool first = true;
   while (g_variant_iter_next(scripts, "(&s&s)", &source, &gate)) {
-    if (first) extension->bridge = source;
+    if (first) extension->bridge = bridge_installer(source);
     else extension->scripts.push_back({source, gate});
     first = false;
   }
