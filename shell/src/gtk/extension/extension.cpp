@@ -131,7 +131,8 @@ void settle(JSCValue* settle, bool success, const char* json) {
                                              G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(value);
-  // A settled promise's callbacks may throw only if a page replaced them; never leave it pending.
+  // The settle function is the shell's own and resolve and reject are the promise's; should
+  // anything throw all the same, no later call into the context may find it pending.
   jsc_context_clear_exception(context);
 }
 
