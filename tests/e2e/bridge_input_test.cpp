@@ -2,6 +2,7 @@
 // message with the promise settled, and later calls still work.
 #include "app_fixture.hpp"
 
+#include <gobject_ptr.hpp>
 #include <invoke_decode.hpp>
 
 #include "bridge/call_limit.hpp"
@@ -14,10 +15,7 @@ using e2e::run_script;
 using nlohmann::json;
 using casement::gtk::decode_call;
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using Variant = std::unique_ptr<GVariant, VariantUnref>;
+using Variant = casement::gtk::GVariantPtr;
 
 Variant held(GVariant* value) { return Variant(value ? g_variant_ref_sink(value) : nullptr); }
 

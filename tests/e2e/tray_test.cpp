@@ -4,6 +4,7 @@
 // the desktop's host over D-Bus: it reads the icon, lays out and clicks its menu, and presses it.
 #include "app_fixture.hpp"
 
+#include <gobject_ptr.hpp>
 #include <status_notifier.hpp>
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ using nlohmann::json;
 
 constexpr char watcher_name[] = "org.kde.StatusNotifierWatcher";
 
-struct GVariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+using casement::gtk::GVariantPtr;
 
 // A GVariant as JSON: tuples and arrays as arrays, a{sv} as objects, variants as what they hold.
 json to_json(GVariant* value) {

@@ -12,6 +12,7 @@
 #include "command_table.hpp"
 #include "fuzz_check.hpp"
 #include "generated_context.hpp"
+#include "gobject_ptr.hpp"
 #include "invoke_decode.hpp"
 
 #include "bridge/dispatcher.hpp"
@@ -187,10 +188,7 @@ const char* shape_of(Kind kind) {
   return "()";
 }
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using Message = std::unique_ptr<GVariant, VariantUnref>;
+using Message = casement::gtk::GVariantPtr;
 
 struct Record {
   Kind kind;

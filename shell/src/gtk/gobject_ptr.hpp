@@ -25,4 +25,11 @@ struct GErrorFree {
 // Owns an error that a GLib call set.
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
+struct GVariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+
+// Owns one reference to a GVariant (a sunk one, or a value a GLib call handed over).
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
 }  // namespace casement::gtk

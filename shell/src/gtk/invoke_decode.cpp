@@ -1,15 +1,14 @@
 #include "invoke_decode.hpp"
 
+#include "gobject_ptr.hpp"
+
 #include <memory>
 #include <vector>
 
 namespace casement::gtk {
 namespace {
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using Member = std::unique_ptr<GVariant, VariantUnref>;
+using Member = GVariantPtr;
 
 // Member by member: g_variant_get would spend most of the reading on its format string.
 Member member(GVariant* parameters, gsize index) {

@@ -69,11 +69,6 @@ constexpr char watcher_path[] = "/StatusNotifierWatcher";
 // Long enough for a busy desktop, short enough that a stuck one does not freeze the windows.
 constexpr int call_timeout_ms = 2000;
 
-struct GVariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-
 // A bounded call on the bus itself or another peer; its reply, or the failure in words.
 std::variant<GVariantPtr, std::string> call(GDBusConnection* connection, const char* destination,
                                             const char* path, const char* interface,

@@ -3,6 +3,7 @@
 // isolated script world where page scripts cannot reach it, and forwards its calls under that name.
 #include "bridge/call_limit.hpp"
 #include "gtk/bridge_messages.hpp"
+#include "gtk/gobject_ptr.hpp"
 #include "policy/caller_rule.hpp"
 #include "url/local_origin.hpp"
 #include "navigation/navigation.hpp"
@@ -58,10 +59,7 @@ struct Document {
   std::string url;
 };
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+using VariantPtr = casement::gtk::GVariantPtr;
 
 // Tells the shell who the document is, once; its calls then name only its number.
 void name_document(WebKitWebPage* page, std::uint64_t number, const Document& document) {
@@ -83,7 +81,6 @@ void name_document(WebKitWebPage* page, std::uint64_t number, const Document& do
 struct FrameBinding {
   const Extension* extension;
   guint64 page_id;
-  std::uint64_t document;
   VariantPtr number;  // t, the document's part of every call
 };
 
@@ -93,9 +90,10 @@ void forget_document(gpointer data) {
   g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, [](gpointer b) -> gboolean {
     const std::unique_ptr<FrameBinding> gone(static_cast<FrameBinding*>(b));
     // A page already closed took its documents' names with it.
+    GVariant* number = gone->number.get();
     if (WebKitWebPage* page = webkit_web_extension_get_page(gone->extension->extension, gone->page_id))
       webkit_web_page_send_message_to_view(
-          page, webkit_user_message_new(document_gone_message, g_variant_new("(t)", gone->document)),
+          page, webkit_user_message_new(document_gone_message, g_variant_new_tuple(&number, 1)),
           nullptr, nullptr, nullptr);
     return G_SOURCE_REMOVE;
   }, binding, nullptr);
@@ -458,7 +456,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   const guint64 page_id = webkit_web_page_get_id(page);
   const std::uint64_t number = extension.next_document++;
   name_document(page, number, document);
-  auto* binding = new FrameBinding{&extension, page_id, number,
+  auto* binding = new FrameBinding{&extension, page_id,
                                    VariantPtr(g_variant_ref_sink(g_variant_new_uint64(number)))};
   JSCValue* post_function = jsc_value_new_function_variadic(context, nullptr, G_CALLBACK(post),
                                                             binding, forget_document, G_TYPE_NONE);
